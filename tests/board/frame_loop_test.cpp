@@ -108,8 +108,8 @@ TEST(FrameLoop, PeriodicCompareInterruptsOfTheTimerArriveEvery8000Cycles) {
     run_frame(m.get());
     const uint32_t in_frame = m->work_ram[2] - before;
     before = m->work_ram[2];
-    // 477,272 cycles a frame; the handler's own cycles add a little to each period.
-    EXPECT_GE(in_frame, 58u) << "frame " << f;
+    // 477,272 cycles a frame: 59 or 60 periods, however long the handler takes.
+    EXPECT_GE(in_frame, 59u) << "frame " << f;
     EXPECT_LE(in_frame, 60u) << "frame " << f;
   }
 }
