@@ -12,11 +12,17 @@
 
         .include "board_program.inc"
 
-        .text
-        .long   start
-        .long   STACK_TOP
-        .org    66 * 4
-        .long   vblank
+        .macro  COUNT_IF flag, word     ! RAM word `word` + 1 when r2 holds `flag` (r3: RAM)
+        mov     r2, r0
+        tst     #\flag, r0
+        bt      .Lnot\@
+        mov.l   @(\word * 4, r3), r0
+        add     #1, r0
+        mov.l   r0, @(\word * 4, r3)
+.Lnot\@:
+        .endm
+
+        VECTORS
         .org    FRT_VECTOR * 4
         .long   frt_event
 
@@ -77,25 +83,10 @@ frt_event:
         mov     r0, r2
         mov.b   @(1, r1), r0            ! FTCSR
         and     r0, r2                  ! the flags that asked for this interrupt
-        mov     r2, r0
-        tst     #0x08, r0
-        bt      1f
-        mov.l   @(4, r3), r0
-        add     #1, r0
-        mov.l   r0, @(4, r3)            ! OCFA
-1:      mov     r2, r0
-        tst     #0x04, r0
-        bt      2f
-        mov.l   @(8, r3), r0
-        add     #1, r0
-        mov.l   r0, @(8, r3)            ! OCFB
-2:      mov     r2, r0
-        tst     #0x02, r0
-        bt      3f
-        mov.l   @(12, r3), r0
-        add     #1, r0
-        mov.l   r0, @(12, r3)           ! OVF
-3:      mov.b   @(1, r1), r0
+        COUNT_IF 0x08, 1                ! OCFA
+        COUNT_IF 0x04, 2                ! OCFB
+        COUNT_IF 0x02, 3                ! OVF
+        mov.b   @(1, r1), r0
         and     #0x71, r0
         mov     r0, r3                  ! CCLRA and bits 6-4 as they stand
         not     r2, r0
