@@ -199,18 +199,35 @@ TEST_F(FrontendRunTest, AStateFileOfAnotherRomIsRejectedAndTheProgramStartsWitho
   ASSERT_TRUE(bytes_write(state, container));
   frontend_shutdown();
 
+  // Over the Main Menu the reason shows in the error dialog, as a ROM's does.
   fake.fingerprint = 0x0BADF00D;  // another revision of the set
-  ASSERT_EQ(start(&fake_game_descriptor, {"--rom", rom, "--state", state}), -1);
-  EXPECT_TRUE(has(log_messages(fe.log_path),
-                  "--state " + state + " rejected: state was made with a different ROM revision"));
-  EXPECT_EQ(fe.running, 0);
-  EXPECT_EQ(fe.menu_open, 1);
-  EXPECT_EQ(fe.menu.page_stack[0], int32_t(MENU_PAGE_MAIN));
-  frontend_shutdown();
+  const std::string missing = home.at("none.fest");
+  const std::pair<std::string, std::string> over_the_menu[] = {
+      {state, "state was made with a different ROM revision"},
+      {missing, "no such file or directory"},
+  };
+  for (const auto& [path, reason] : over_the_menu) {
+    ASSERT_EQ(start(&fake_game_descriptor, {"--rom", rom, "--state", path}), -1);
+    EXPECT_TRUE(has(log_messages(fe.log_path), "--state " + path + " rejected: " + reason));
+    EXPECT_EQ(fe.running, 0);
+    ASSERT_EQ(fe.menu.depth, 2);
+    EXPECT_EQ(fe.menu.page_stack[0], int32_t(MENU_PAGE_MAIN));
+    EXPECT_EQ(fe.menu.page_stack[1], int32_t(MENU_PAGE_ERROR));
+    EXPECT_STREQ(fe.error_title, "Cannot load state");
+    EXPECT_EQ(std::string(fe.error_body),
+              "The state file\n" + path + "\ncould not be loaded:\n" + reason);
+    frontend_shutdown();
+  }
 
-  ASSERT_EQ(start(&fake_game_descriptor, {"--rom", rom, "--state", home.at("none.fest")}), -1);
-  EXPECT_TRUE(has(log_messages(fe.log_path),
-                  "--state " + home.at("none.fest") + " rejected: cannot read file"));
+  // With --no-menu the game starts as without the file, and a toast says why.
+  const std::string notes = home.at("notes.txt");
+  ASSERT_TRUE(write_text(notes, "level 3: the boss\n"));
+  ASSERT_EQ(start(&fake_game_descriptor, {"--rom", rom, "--state", notes, "--no-menu"}), -1);
+  EXPECT_EQ(fe.running, 1);
+  EXPECT_EQ(fe.menu_open, 0);
+  EXPECT_EQ(std::string(fe.toast_text),
+            "Cannot load the state file " + notes + " (not a save state)");
+  EXPECT_TRUE(has(log_messages(fe.log_path), "--state " + notes + " rejected: not a save state"));
   frontend_shutdown();
 
   // Neither waits for a writer nor reads gigabytes: both are refused before a byte is read.
@@ -514,7 +531,8 @@ TEST_F(FrontendRunTest, AnUnattendedRunWhoseGameCannotRunEndsWithStatusOneAndSay
       1);
   EXPECT_EQ(fake.run_calls, 0);
   EXPECT_TRUE(has(log_messages(data_dir("Fake Game") + "frontend.log"),
-                  "--frames 30: no game frame ran for 1000 ms (no game is running); giving up"));
+                  "--frames 30: no game frame ran for 1000 ms (no game is running; on screen: "
+                  "Cannot load state); giving up"));
 
   // The game program stops with "The game stopped" on screen.
   fake_game_reset();
