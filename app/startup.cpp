@@ -121,10 +121,11 @@ static int open_data_folder(const command_line* cl) {
   const int portable = portable_mode(fe.base_dir, cl->portable, marker_present, appimage);
   char* pref = nullptr;
   char pref_error[256] = "";
+  char variables_note[FILE_MESSAGE_MAX] = "";
   if (!portable) {
     char name[DATA_FOLDER_NAME_MAX];
     data_folder_name(fe.adapter_copy.title, name);  // the game's own title, before any profile
-    drop_empty_folder_variables();
+    drop_unusable_folder_variables(variables_note, sizeof variables_note);
     pref = SDL_GetPrefPath("Larkspindle", name);
     if (!pref) snprintf(pref_error, sizeof pref_error, "%s", SDL_GetError());
   }
@@ -151,6 +152,7 @@ static int open_data_folder(const command_line* cl) {
   if (fe.log_path[0]) log_file_open(fe.log_path);
   log_printf("%s starting; data folder %s", fe.adapter_copy.title, fe.data_dir);
   if (lock_problem[0]) log_printf("%s; going on without it", lock_problem);
+  if (variables_note[0]) log_printf("%s", variables_note);
   fe.data_dir_fallback = pref_error[0] != 0;
   if (fe.data_dir_fallback) log_printf("no per-user folder: %s", pref_error);
   if (fe.data_dir_error) {
@@ -251,9 +253,10 @@ static int open_display(const command_line* cl) {
   return 1;
 }
 
-// Step 13: a usable ROM path from the command line, the settings or the candidate places.
+// Step 13: a usable ROM path from the command line, the settings or the candidate places. The
+// command line's path is made whole first: it is saved, and another start may begin elsewhere.
 static void find_rom(const command_line* cl) {
-  if (cl->rom) snprintf(fe.rom_path, sizeof fe.rom_path, "%s", cl->rom);
+  if (cl->rom) path_make_absolute(cl->rom, fe.rom_path, sizeof fe.rom_path);
   if (fe.rom_path[0] && path_is_file(fe.rom_path)) return;
   char home[FILE_PATH_MAX];
   const int home_known = home_dir(home, sizeof home);
@@ -262,7 +265,7 @@ static void find_rom(const command_line* cl) {
                                        fe.adapter_copy.rom_archive, candidates);
   for (int32_t i = 0; i < count; i++) {
     if (!path_is_file(candidates[i])) continue;
-    memcpy(fe.rom_path, candidates[i], sizeof fe.rom_path);
+    path_make_absolute(candidates[i], fe.rom_path, sizeof fe.rom_path);  // the last is relative
     log_printf("found ROM at %s", fe.rom_path);
     return;
   }
