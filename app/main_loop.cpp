@@ -262,7 +262,8 @@ static void handle_hotkeys(const input_event* event) {
     step_slot(+1);
     return;
   }
-  // Tier 3: the rest, first match only. The rewind hotkey is held, read by the advance step.
+  // Tier 3: the rest, first match only. The rewind hotkey is held, read by the advance step;
+  // a press of it with rewind off says so.
   if (hotkey_event_matches(event, HOTKEY_SCREENSHOT)) {
     take_screenshot();
   } else if (hotkey_event_matches(event, HOTKEY_FULLSCREEN)) {
@@ -280,6 +281,10 @@ static void handle_hotkeys(const input_event* event) {
     // The question stands on the pause menu, opened the usual way: inputs released, sound off.
     open_menu(MENU_PAGE_PAUSE);
     show_confirm(CONFIRM_RESTART, 0, "Restart the game? Unsaved progress will be lost.");
+  } else if (hotkey_event_matches(event, HOTKEY_REWIND) && !fe.settings.rewind) {
+    show_toast("%s", fe.feature_enabled[FEATURE_REWIND]
+                         ? "Rewind is off: turn it on under Extras in the menu"
+                         : "Rewind is not available for this game");
   }
 }
 

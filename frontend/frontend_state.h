@@ -213,6 +213,9 @@ struct menu_state {
   int32_t drawn_page;       // menu_page the current menu_begin_page drew
   int32_t drawn_depth;      // depth then
   int32_t drawn_menu_open;  // menu open then
+  // Where a page's cursor starts: on its first enabled row, the first time the page is drawn.
+  int32_t cursor_placed[MENU_PAGE_COUNT];  // 1 once the page was drawn
+  int32_t placing;  // this frame: the cursor passes over the page's disabled first rows
 };
 
 struct frontend_state {

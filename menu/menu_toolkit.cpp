@@ -97,6 +97,9 @@ void menu_begin_page(const char* title, const char* subtitle) {
   if (m.visible_rows < 3) m.visible_rows = 3;
   m.rows_emitted = 0;
   m.hint[0] = '\0';
+  // A page's cursor starts on its first enabled row (the Main Menu without a ROM: not on the
+  // disabled Start Game), found as the rows come.
+  m.placing = !m.cursor_placed[m.drawn_page] && m.cursor[m.drawn_page] == 0;
 }
 
 int menu_item(const char* label, const char* value, int32_t enabled, int32_t* step,
@@ -109,6 +112,13 @@ int menu_item(const char* label, const char* value, int32_t enabled, int32_t* st
   const int32_t f = m.first_row[page];
   const bool visible = row >= f && row < f + m.visible_rows;
   if (!label) label = "";
+  if (m.placing && row == m.cursor[page]) {
+    if (enabled) {
+      m.placing = 0;
+    } else {
+      m.cursor[page] = row + 1;
+    }
+  }
 
   const int32_t y = m.list_top + (row - f) * m.row_height;
   const int32_t hh = m.row_height - menu_units(6);
@@ -183,6 +193,9 @@ void menu_end_page() {
 
   int32_t& cursor = m.cursor[page];
   int32_t& first = m.first_row[page];
+  if (m.placing) cursor = 0;  // no row is enabled: the first one, as on any page
+  m.placing = 0;
+  m.cursor_placed[page] = 1;
   cursor -= m.wheel;
   if (m.nav_up) cursor -= 1;
   if (m.nav_down) cursor += 1;

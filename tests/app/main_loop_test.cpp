@@ -157,6 +157,41 @@ TEST_F(MainLoopTest, TheRewindMarkGoesWheneverTheGameDoesNotAdvance) {
   EXPECT_EQ(fe.rewinding, 0);
 }
 
+TEST_F(MainLoopTest, TheRewindHotkeyWithRewindOffSaysWhereToTurnItOn) {
+  input_event backspace = key(SDL_SCANCODE_BACKSPACE);
+  struct row {
+    int32_t supported, setting;
+    const char* toast;
+  };
+  const row rows[] = {
+      {1, 0, "Rewind is off: turn it on under Extras in the menu"},
+      {0, 0, "Rewind is not available for this game"},
+      {1, 1, ""},  // on: the key rewinds, held, in the advance step
+  };
+  for (const row& r : rows) {
+    fe.feature_enabled[FEATURE_REWIND] = r.supported;
+    fe.settings.rewind = r.setting;
+    reset_rewind_ring();
+    fe.toast_text[0] = '\0';
+    main_loop_handle_event(&backspace);
+    EXPECT_STREQ(fe.toast_text, r.toast) << r.supported << " " << r.setting;
+    EXPECT_EQ(fe.menu_open, 0);
+  }
+  // A controller button bound to rewind says it too; a held key's repeats do not.
+  fe.settings.rewind = 0;
+  fe.feature_enabled[FEATURE_REWIND] = 1;
+  reset_rewind_ring();
+  fe.hotkeys[HOTKEY_REWIND].controller = SDL_CONTROLLER_BUTTON_LEFTSTICK;
+  input_event button = event_of(INPUT_EVENT_PAD_BUTTON, SDL_CONTROLLER_BUTTON_LEFTSTICK);
+  fe.toast_text[0] = '\0';
+  main_loop_handle_event(&button);
+  EXPECT_STREQ(fe.toast_text, "Rewind is off: turn it on under Extras in the menu");
+  fe.toast_text[0] = '\0';
+  input_event repeat = key(SDL_SCANCODE_BACKSPACE, 1);
+  main_loop_handle_event(&repeat);
+  EXPECT_STREQ(fe.toast_text, "");
+}
+
 TEST_F(MainLoopTest, QuittingWhilePlayingAutosavesAndFocusLossPausesIntoTheMenu) {
   input_event focus = event_of(INPUT_EVENT_FOCUS_LOST);
   fe.settings.pause_on_focus_loss = 0;
