@@ -320,6 +320,9 @@ struct frontend_state {
   double present_sum, loop_sum;  // ms over the current 120 loops
   uint64_t prev_draw_start;      // 0 = none
   int32_t profile_loops;
+  // Resting: with no game advancing, a picture is drawn only when it would differ.
+  uint64_t picture_due;  // counter time the next picture is due: 0 (at start) at once, UINT64_MAX
+                         // on input only; lowered through redraw_at while a picture is drawn
 
   // --- controllers and inputs
   SDL_GameController* controllers[FE_MAX_CONTROLLERS];  // open controllers in list order

@@ -10,6 +10,7 @@
 #include "frontend/log.h"
 #include "frontend/page_stack.h"
 #include "frontend/platform.h"
+#include "frontend/redraw.h"
 
 void show_toast(const char* format, ...) {
   va_list args;
@@ -18,6 +19,7 @@ void show_toast(const char* format, ...) {
   va_end(args);
   fe.toast_end = platform_now() + 2 * platform->frequency();
   log_printf("%s", fe.toast_text);
+  redraw_soon();
 }
 
 void format_path_message(char* out, size_t out_size, const char* lead, const char* path,

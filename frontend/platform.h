@@ -28,6 +28,8 @@ struct platform_ops {
   uint64_t (*counter)();    // performance counter ticks
   uint64_t (*frequency)();  // ticks per second
   void (*delay)(uint32_t ms);
+  // Waits until an event is queued (it stays queued) or timeout_ms have passed: 1 for an event.
+  int (*wait_event)(uint32_t timeout_ms);
 
   // --- input: keyboard and the open controllers
   void (*read_input)(input_snapshot* out);

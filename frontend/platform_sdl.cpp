@@ -15,6 +15,10 @@ static void sdl_delay(uint32_t ms) {
   SDL_Delay(ms);
 }
 
+static int sdl_wait_event(uint32_t timeout_ms) {
+  return SDL_WaitEventTimeout(nullptr, int(timeout_ms)) == 1;
+}
+
 static void sdl_read_input(input_snapshot* out) {
   memset(out, 0, sizeof *out);
   int key_count = 0;
@@ -96,6 +100,7 @@ const platform_ops platform_sdl = {
     .counter = sdl_counter,
     .frequency = sdl_frequency,
     .delay = sdl_delay,
+    .wait_event = sdl_wait_event,
     .read_input = sdl_read_input,
     .audio_open = sdl_audio_open,
     .audio_close = sdl_audio_close,

@@ -1,11 +1,13 @@
 // The menu toolkit: page layout, rows, cursor movement and the footer.
 #include "menu/menu_toolkit.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "frontend/frontend_state.h"
 #include "frontend/platform.h"
+#include "frontend/redraw.h"
 #include "ui/draw.h"
 #include "ui/text.h"
 #include "ui/text_fit.h"
@@ -67,6 +69,7 @@ void menu_begin_page(const char* title, const char* subtitle) {
                                 : 0.0;
   const double fade = elapsed_ms >= 160.0 ? 1.0 : elapsed_ms / 160.0;
   const uint32_t a = uint32_t(fade * 255.0);
+  if (fade < 1.0) redraw_soon();
 
   canvas* c = &fe.draw;
   const int32_t x0 = menu_units(40), y0 = menu_units(36);
@@ -141,6 +144,12 @@ int menu_item(const char* label, const char* value, int32_t enabled, int32_t* st
     if (m.highlight_y < 0.0f) m.highlight_y = target;
     m.highlight_y += (target - m.highlight_y) * 0.35f;
     const int32_t box_top = int32_t(m.highlight_y + 0.5f);
+    // Within half a pixel the box stands where it will stay: the glide has ended.
+    if (fabsf(target - m.highlight_y) < 0.5f) {
+      m.highlight_y = target;
+    } else {
+      redraw_soon();
+    }
     const ui_color box = ui_rgba(ui_color_r(accent) / 5 + 20, ui_color_g(accent) / 5 + 22,
                                  ui_color_b(accent) / 5 + 30, 235);
     draw_round_rect(c, m.list_x - menu_units(12), box_top, m.list_width + menu_units(12), hh,

@@ -19,6 +19,11 @@ static void tp_delay(uint32_t ms) {
   tp.slept_ms += ms;
   tp.delays++;
 }
+static int tp_wait_event(uint32_t timeout_ms) {
+  tp.waits++;
+  tp.last_wait_ms = timeout_ms;
+  return 0;
+}
 static void tp_read_input(input_snapshot* out) {
   *out = tp.input;
 }
@@ -104,6 +109,7 @@ const platform_ops test_platform = {
     .counter = tp_counter,
     .frequency = tp_frequency,
     .delay = tp_delay,
+    .wait_event = tp_wait_event,
     .read_input = tp_read_input,
     .audio_open = tp_audio_open,
     .audio_close = tp_audio_close,
