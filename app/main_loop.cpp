@@ -23,6 +23,7 @@
 #include "frontend/screenshot.h"
 #include "frontend/settings_model.h"
 #include "frontend/slots.h"
+#include "frontend/window_mode.h"
 #include "menu/menu_pages.h"
 
 const menu_page_entry* main_loop_pages = menu_page_table;

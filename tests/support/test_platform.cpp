@@ -81,6 +81,19 @@ static void tp_window_size(int32_t w, int32_t h) {
   tp.window_h = h;
   tp.window_size_calls++;
 }
+static int tp_window_room(SDL_Rect* room) {
+  *room = tp.room;
+  return tp.room.w > 0 && tp.room.h > 0;
+}
+static void tp_window_position(int32_t* x, int32_t* y) {
+  *x = tp.window_x;
+  *y = tp.window_y;
+}
+static void tp_window_move(int32_t x, int32_t y) {
+  tp.window_x = x;
+  tp.window_y = y;
+  tp.window_moves++;
+}
 static int32_t tp_display_refresh() {
   return tp.refresh;
 }
@@ -121,6 +134,9 @@ const platform_ops test_platform = {
     .audio_device_name = tp_audio_device_name,
     .window_fullscreen = tp_window_fullscreen,
     .window_size = tp_window_size,
+    .window_room = tp_window_room,
+    .window_position = tp_window_position,
+    .window_move = tp_window_move,
     .display_refresh = tp_display_refresh,
     .set_vsync = tp_set_vsync,
     .present = tp_present,

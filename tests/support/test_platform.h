@@ -1,7 +1,8 @@
 // A platform table for tests: a clock the test steps, waits for events that are only counted, an
 // input snapshot the test fills, an audio device that only counts what is queued, a window that
-// only remembers its mode and size, message boxes that are only recorded, and a present that
-// reads the picture back into the test surface on OpenGL before showing it.
+// only remembers its mode, size and place (in a room the test sets), message boxes that are only
+// recorded, and a present that reads the picture back into the test surface on OpenGL before
+// showing it.
 // Install it with `platform = &test_platform;` (the frontend fixture does) and steer it through
 // `tp`.
 #pragma once
@@ -35,6 +36,9 @@ struct test_platform_state {
   int fullscreen;
   int32_t window_w, window_h;
   int window_size_calls;
+  int32_t window_x, window_y;  // top left of the window's inside
+  int window_moves;
+  SDL_Rect room;    // what window_room gives; none (0 x 0, unknown) by default
   int32_t refresh;  // what display_refresh returns (60 by default)
   int vsync;
   int presents;  // pictures presented (each read back first on OpenGL)
