@@ -3,8 +3,8 @@
 # window of 1792x2389) opens as the largest window of the picture's shape that fits, its frame
 # wholly on the screen. On the Display page Window Size goes down to 3x (672x896, where the
 # window stays) and up to 4x (896x1195: fitted again, moved up only as far as needed); closed
-# through the window manager, settings.ini keeps the 4x the person chose. --window 800x1280 opens
-# fitted and wholly on the screen, its title bar visible.
+# through the window manager, settings.ini keeps the 4x the person chose, and the next start
+# opens it fitted. --window 800x1280 opens fitted and wholly on the screen, its title bar visible.
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin
 
@@ -44,6 +44,17 @@ expect_window() {
   done
 }
 
+# Closes the window through the window manager: the program ends with 0, and settings.ini still
+# keeps the 4x chosen on the Display page ($1 says what would have changed it).
+close_keeping_4x() {
+  e2e_mark
+  xdotool key alt+F4
+  e2e_wait_exit 30
+  [[ "$E2E_PROGRAM_RC" == 0 ]] || e2e_fail "closing the window ended the program with $E2E_PROGRAM_RC"
+  grep -qx 'window_scale = 4' "$E2E_DATA/settings.ini" ||
+    e2e_fail "$1 changed the saved size: $(grep window_scale "$E2E_DATA/settings.ini")"
+}
+
 e2e_start --scale 8
 expect_window 3 4 largest
 
@@ -54,18 +65,12 @@ expect_window 3 4 672x896
 e2e_menu_keys Right
 expect_window 3 4 largest
 e2e_menu_keys Escape
-e2e_mark
-xdotool key alt+F4
-e2e_wait_exit 30
-[[ "$E2E_PROGRAM_RC" == 0 ]] || e2e_fail "closing the window ended the program with $E2E_PROGRAM_RC"
-grep -qx 'window_scale = 4' "$E2E_DATA/settings.ini" ||
-  e2e_fail "settings.ini does not keep the chosen size: $(grep window_scale "$E2E_DATA/settings.ini")"
+close_keeping_4x "fitting the window"
+
+e2e_start  # the saved 4x
+expect_window 3 4 largest
+close_keeping_4x "a start with the saved size"
 
 e2e_start --window 800x1280
 expect_window 800 1280 largest
-e2e_mark
-xdotool key alt+F4
-e2e_wait_exit 30
-[[ "$E2E_PROGRAM_RC" == 0 ]] || e2e_fail "closing the window ended the program with $E2E_PROGRAM_RC"
-grep -qx 'window_scale = 4' "$E2E_DATA/settings.ini" ||
-  e2e_fail "--window changed the saved size: $(grep window_scale "$E2E_DATA/settings.ini")"
+close_keeping_4x "--window"
