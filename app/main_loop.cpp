@@ -18,10 +18,12 @@
 #include "frontend/page_stack.h"
 #include "frontend/picture.h"
 #include "frontend/quit_signals.h"
+#include "frontend/redraw.h"
 #include "frontend/rewind.h"
 #include "frontend/screenshot.h"
 #include "frontend/settings_model.h"
 #include "frontend/slots.h"
+#include "frontend/window_mode.h"
 #include "menu/menu_pages.h"
 
 const menu_page_entry* main_loop_pages = menu_page_table;
@@ -31,6 +33,9 @@ enum {
   STICK_FIRST_REPEAT_MS = 350,
   STICK_REPEAT_MS = 110,
   MENU_SLEEP_MS = 8,
+  // A resting loop still looks at least this often at what no event brings: a quit signal, the
+  // --frames watch.
+  REST_MAX_MS = 100,
 };
 static const int32_t PROFILE_LOOPS = 120;
 // More presented pictures a second than any display shows: vsync did not hold them.
@@ -262,7 +267,8 @@ static void handle_hotkeys(const input_event* event) {
     step_slot(+1);
     return;
   }
-  // Tier 3: the rest, first match only. The rewind hotkey is held, read by the advance step.
+  // Tier 3: the rest, first match only. The rewind hotkey is held, read by the advance step;
+  // a press of it with rewind off says so.
   if (hotkey_event_matches(event, HOTKEY_SCREENSHOT)) {
     take_screenshot();
   } else if (hotkey_event_matches(event, HOTKEY_FULLSCREEN)) {
@@ -280,6 +286,10 @@ static void handle_hotkeys(const input_event* event) {
     // The question stands on the pause menu, opened the usual way: inputs released, sound off.
     open_menu(MENU_PAGE_PAUSE);
     show_confirm(CONFIRM_RESTART, 0, "Restart the game? Unsaved progress will be lost.");
+  } else if (hotkey_event_matches(event, HOTKEY_REWIND) && !fe.settings.rewind) {
+    show_toast("%s", fe.feature_enabled[FEATURE_REWIND]
+                         ? "Rewind is off: turn it on under Extras in the menu"
+                         : "Rewind is not available for this game");
   }
 }
 
@@ -483,6 +493,7 @@ void main_loop_compose_picture() {
   compose_frame_base();
   if (fe.menu_open) main_loop_dispatch_page();
   compose_frame_overlays();
+  if (fe.toast_text[0] && platform_now() <= fe.toast_end) redraw_at(fe.toast_end + 1);
 }
 
 void main_loop_draw_picture() {
@@ -510,7 +521,46 @@ static void profile_loop(uint64_t draw_start) {
   fe.profile_loops = 0;
 }
 
+// --- resting
+
+// With no game advancing, the loop draws only when the picture would differ (after input, or
+// when something drawn with time is due to change) and waits for events in between. The
+// FE_PROFILE log measures the drawing loop itself, so it keeps every loop drawing.
+static int loop_may_rest() {
+  return !(fe.running && !fe.menu_open && !fe.paused) && !getenv("FE_PROFILE");
+}
+
+// The counter time at which the picture next changes without an event: what the last picture
+// drew said so (fe.picture_due), a held stick's next repeat, the end of the frame-rate window
+// while the rate shown has yet to fall to 0.
+static uint64_t next_picture_change() {
+  uint64_t due = fe.picture_due;
+  if (fe.stick_dir && fe.stick_next < due) due = fe.stick_next;
+  const uint64_t window_end = fe.fps_window_start + fe.frequency;
+  if (fe.fps != 0.0 && window_end < due) due = window_end;
+  return due;
+}
+
+static int menu_direction_latched() {
+  const menu_state& m = fe.menu;
+  return m.nav_up || m.nav_down || m.nav_left || m.nav_right;
+}
+
 static void sleep_after_loop() {
+  if (loop_may_rest()) {
+    const uint64_t now = platform_now(), due = next_picture_change();
+    if (due <= now) {
+      platform->delay(MENU_SLEEP_MS);  // something moves: the menu's rate
+      return;
+    }
+    // Whole milliseconds, rounded up: waking early would only wait again.
+    uint64_t ms = REST_MAX_MS;
+    if (due - now < ticks_for_ms(REST_MAX_MS)) {
+      ms = ((due - now) * 1000 + fe.frequency - 1) / fe.frequency;
+    }
+    platform->wait_event(uint32_t(ms));
+    return;
+  }
   if (fe.running && vsync_paces() && !fe.menu_open) return;  // vsync paces the loop
   if (fe.menu_open || !fe.running) {
     platform->delay(MENU_SLEEP_MS);
@@ -563,8 +613,10 @@ void main_loop_iteration() {
   int mouse_x = -1, mouse_y = -1;
   SDL_GetMouseState(&mouse_x, &mouse_y);
   latches_clear(mouse_x, mouse_y);
+  int events = 0;
   SDL_Event sdl_event;
   while (SDL_PollEvent(&sdl_event)) {
+    events++;
     input_event event;
     if (input_event_from_sdl(&sdl_event, &event) != INPUT_EVENT_NONE) {
       main_loop_handle_event(&event);
@@ -582,6 +634,7 @@ void main_loop_iteration() {
   input_snapshot input;
   platform->read_input(&input);
   if (fe.menu_open) main_loop_stick_navigation(&input);
+  const int input_seen = events > 0 || menu_direction_latched();
   const int combo = menu_combo_held(&input);
   if (combo && !fe.combo_held_before && fe.running && !fe.menu_open) open_menu(MENU_PAGE_PAUSE);
   fe.combo_held_before = combo;
@@ -602,7 +655,9 @@ void main_loop_iteration() {
   // 7. Frame rate over windows of at least a second.
   if (now - fe.fps_window_start >= fe.frequency) {
     const double window_ms = ms_for_ticks(now - fe.fps_window_start);
+    const double fps_before = fe.fps;
     fe.fps = window_ms > 0.0 ? fe.frames_this_second * 1000.0 / window_ms : 0.0;
+    if (fe.fps != fps_before) redraw_at(now);  // the frame-rate gadget shows it
     // No display refreshes this often: presents that came so fast were not held by vsync.
     const double pictures_per_second =
         window_ms > 0.0 ? fe.pictures_this_second * 1000.0 / window_ms : 0.0;
@@ -612,10 +667,16 @@ void main_loop_iteration() {
     fe.fps_window_start = now;
   }
 
-  // 8-10. The picture, the timing log, the sleep.
-  const uint64_t draw_start = platform_now();
-  main_loop_draw_picture();
-  profile_loop(draw_start);
+  // 8-10. The picture, unless it would be the last one again; the timing log; the sleep. Input
+  // draws this picture and the next, which shows where the page moved its cursor at the end of
+  // this one.
+  if (input_seen || !loop_may_rest() || now >= next_picture_change()) {
+    const uint64_t draw_start = platform_now();
+    fe.picture_due = UINT64_MAX;
+    main_loop_draw_picture();
+    if (input_seen) redraw_soon();
+    profile_loop(draw_start);
+  }
   sleep_after_loop();
 
   // 11. An unattended run ends once its frames have run, or when none can run.

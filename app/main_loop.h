@@ -3,7 +3,9 @@
 // is open, or to the hotkeys while it is closed; stick navigation and the controller menu
 // combination; the advance of the game (rewind step-back, or frame steps paced to the display
 // or to the game's exact rate); the frame rate; the picture composed with the open menu page;
-// the FE_PROFILE timing log; the sleep; the --frames limit. Shutdown is not part of it.
+// the FE_PROFILE timing log; the sleep; the --frames limit. With no game advancing, a loop in
+// which nothing on screen would change draws nothing and waits for events instead (or until
+// something drawn with time is due: frontend/redraw.h). Shutdown is not part of it.
 #pragma once
 
 #include <cstdint>

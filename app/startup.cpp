@@ -32,6 +32,7 @@
 #include "frontend/settings_store.h"
 #include "frontend/slots.h"
 #include "frontend/state_container.h"
+#include "frontend/window_mode.h"
 #include "ui/text.h"
 
 // What is lost with the data folder as a whole.
@@ -202,16 +203,9 @@ static void load_settings(const command_line* cl) {
   if (fe.slot < 1 || fe.slot > 10) fe.slot = 1;
 }
 
-void startup_window_size(int32_t desktop_w, int32_t desktop_h, int32_t window_w, int32_t window_h,
-                         int32_t* w, int32_t* h) {
+void startup_window_request(int32_t window_w, int32_t window_h, int32_t* w, int32_t* h) {
   window_size_for_scale(fe.settings.window_scale, w, h);
-  if (desktop_w > 0) {
-    while (fe.settings.window_scale > 1 && (*w > desktop_w - 40 || *h > desktop_h - 80)) {
-      fe.settings.window_scale--;
-      window_size_for_scale(fe.settings.window_scale, w, h);
-    }
-  }
-  if (window_w >= 320 && window_h >= 240) {
+  if (window_w >= WINDOW_MIN_W && window_h >= WINDOW_MIN_H) {
     *w = window_w;
     *h = window_h;
   }
@@ -219,10 +213,15 @@ void startup_window_size(int32_t desktop_w, int32_t desktop_h, int32_t window_w,
 
 // Steps 9-11: window, renderer, font, texture and buffers. 0 when the run cannot go on.
 static int open_display(const command_line* cl) {
-  int32_t w = 0, h = 0;
-  SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop.w = desktop.h = 0;
-  startup_window_size(desktop.w, desktop.h, cl->window_w, cl->window_h, &w, &h);
+  // The window asked for (window_scale's size or --window's), as large as the display's usable
+  // area takes, centred on the display. The frame the window manager puts around it is known
+  // once the window shows, and the renderer may make the window anew: after both, the window is
+  // fitted again with its frame and moved as little as needed to lie wholly on the screen.
+  int32_t want_w = 0, want_h = 0;
+  startup_window_request(cl->window_w, cl->window_h, &want_w, &want_h);
+  int32_t w = want_w, h = want_h;
+  SDL_Rect room;
+  if (platform->window_room(&room)) window_fit(want_w, want_h, room.w, room.h, &w, &h);
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fe.settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   fe.window = SDL_CreateWindow(fe.adapter_copy.title, SDL_WINDOWPOS_CENTERED,
@@ -231,7 +230,7 @@ static int open_display(const command_line* cl) {
     log_printf("SDL_CreateWindow failed: %s", SDL_GetError());
     return 0;
   }
-  SDL_SetWindowMinimumSize(fe.window, 320, 240);
+  SDL_SetWindowMinimumSize(fe.window, WINDOW_MIN_W, WINDOW_MIN_H);
 
   uint32_t renderer_flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
   if (fe.settings.vsync) renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
@@ -243,6 +242,10 @@ static int open_display(const command_line* cl) {
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(fe.renderer, &info) == 0) log_printf("renderer: %s", info.name);
+  if (!fe.settings.fullscreen) {
+    SDL_PumpEvents();  // the frame's size comes with the window manager's first events
+    window_show(want_w, want_h);
+  }
   fe.draw = canvas_for_renderer(fe.renderer);
 
   if (!font_atlas_init(fe.renderer)) log_printf("font atlas failed to initialise");

@@ -15,6 +15,7 @@
 #include "frontend/rewind.h"
 #include "frontend/settings_model.h"
 #include "frontend/slots.h"
+#include "frontend/window_mode.h"
 
 void restore_default_controls() {
   set_default_bindings();

@@ -213,6 +213,9 @@ struct menu_state {
   int32_t drawn_page;       // menu_page the current menu_begin_page drew
   int32_t drawn_depth;      // depth then
   int32_t drawn_menu_open;  // menu open then
+  // Where a page's cursor starts: on its first enabled row, the first time the page is drawn.
+  int32_t cursor_placed[MENU_PAGE_COUNT];  // 1 once the page was drawn
+  int32_t placing;  // this frame: the cursor passes over the page's disabled first rows
 };
 
 struct frontend_state {
@@ -317,6 +320,9 @@ struct frontend_state {
   double present_sum, loop_sum;  // ms over the current 120 loops
   uint64_t prev_draw_start;      // 0 = none
   int32_t profile_loops;
+  // Resting: with no game advancing, a picture is drawn only when it would differ.
+  uint64_t picture_due;  // counter time the next picture is due: 0 (at start) at once, UINT64_MAX
+                         // on input only; lowered through redraw_at while a picture is drawn
 
   // --- controllers and inputs
   SDL_GameController* controllers[FE_MAX_CONTROLLERS];  // open controllers in list order

@@ -1,4 +1,4 @@
-// Toasts, confirmation and error dialogs, and the window mode.
+// Toasts, confirmation and error dialogs.
 #include "frontend/messages.h"
 
 #include <cstdarg>
@@ -10,6 +10,7 @@
 #include "frontend/log.h"
 #include "frontend/page_stack.h"
 #include "frontend/platform.h"
+#include "frontend/redraw.h"
 
 void show_toast(const char* format, ...) {
   va_list args;
@@ -18,6 +19,7 @@ void show_toast(const char* format, ...) {
   va_end(args);
   fe.toast_end = platform_now() + 2 * platform->frequency();
   log_printf("%s", fe.toast_text);
+  redraw_soon();
 }
 
 void format_path_message(char* out, size_t out_size, const char* lead, const char* path,
@@ -125,41 +127,4 @@ void show_error(const char* title, const char* format, ...) {
   } else {
     menu_push_page(MENU_PAGE_ERROR);
   }
-}
-
-void window_size_for_scale(int32_t scale, int32_t* width, int32_t* height) {
-  const int64_t limit = 16384;  // beyond any display; keeps every size an int
-  int64_t h = int64_t(fe.adapter->height) * scale;
-  if (h < 1) h = 1;
-  if (h > limit) h = limit;
-  double wide = double(h) * fe.adapter->aspect + 0.5;
-  if (!(wide >= 1.0)) wide = 1.0;  // also a NaN aspect
-  if (wide > double(limit)) wide = double(limit);
-  int64_t w = int64_t(wide);
-  if (fe.settings.rotation & 1) {
-    *width = int32_t(h);
-    *height = int32_t(w);
-  } else {
-    *width = int32_t(w);
-    *height = int32_t(h);
-  }
-}
-
-void recheck_vsync_pacing() {
-  fe.vsync_unpaced = 0;
-  fe.pictures_this_second = 0;  // counted while the finding stood, perhaps minimised
-}
-
-void apply_vsync() {
-  recheck_vsync_pacing();
-  platform->set_vsync(fe.settings.vsync);
-}
-
-void apply_window_mode() {
-  recheck_vsync_pacing();
-  platform->window_fullscreen(fe.settings.fullscreen);
-  if (fe.settings.fullscreen) return;
-  int32_t w = 0, h = 0;
-  window_size_for_scale(fe.settings.window_scale, &w, &h);
-  platform->window_size(w, h);
 }

@@ -1,7 +1,7 @@
 // The three ways the frontend tells the user something, each also written to the log: a toast
 // (one line over the picture for two seconds), a confirmation dialog that runs a confirm_action
-// after "Yes", and an error dialog with a title and a body. Also the switch between a window and
-// full screen. The dialogs are drawn and answered by the menu.
+// after "Yes", and an error dialog with a title and a body. The dialogs are drawn and answered by
+// the menu.
 #pragma once
 
 #include <cstddef>
@@ -45,20 +45,3 @@ void show_confirm(int32_t action, int32_t value, const char* format, ...)
 // alone in a newly opened menu when the menu is closed (inputs released, audio paused), else
 // over the open pages (not when 16 are stacked).
 void show_error(const char* title, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-// The window size for a window_scale: native height x scale high, that times the descriptor's
-// aspect (rounded) wide, swapped for an odd rotation; computed in 64 bits and kept within what a
-// window can be.
-void window_size_for_scale(int32_t scale, int32_t* width, int32_t* height);
-
-// Hands the vsync setting to the renderer; the loop measures afresh whether it holds presents.
-void apply_vsync();
-
-// Forgets that vsync was found not to hold the presents, and the presents counted so far: a
-// minimised window presents at once, so the finding is made again once the window shows, its
-// mode changes or vsync is switched.
-void recheck_vsync_pacing();
-
-// Full screen (borderless desktop) when the fullscreen setting is on, else a window of the size
-// window_scale gives; whether vsync paces is measured afresh.
-void apply_window_mode();

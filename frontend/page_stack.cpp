@@ -5,6 +5,7 @@
 #include "frontend/bindings.h"
 #include "frontend/frontend_state.h"
 #include "frontend/platform.h"
+#include "frontend/redraw.h"
 
 void open_menu(int32_t page) {
   fe.menu_open = 1;
@@ -22,6 +23,7 @@ int32_t menu_top_page() {
 void menu_restart_fade() {
   fe.menu.page_open_time = platform_now();
   fe.menu.highlight_y = -1.0f;
+  redraw_soon();
 }
 
 void menu_push_page(int32_t page) {

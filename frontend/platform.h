@@ -28,6 +28,8 @@ struct platform_ops {
   uint64_t (*counter)();    // performance counter ticks
   uint64_t (*frequency)();  // ticks per second
   void (*delay)(uint32_t ms);
+  // Waits until an event is queued (it stays queued) or timeout_ms have passed: 1 for an event.
+  int (*wait_event)(uint32_t timeout_ms);
 
   // --- input: keyboard and the open controllers
   void (*read_input)(input_snapshot* out);
@@ -47,6 +49,12 @@ struct platform_ops {
   // --- window and renderer (the frontend's own, fe.window and fe.renderer)
   void (*window_fullscreen)(int on);  // borderless desktop full screen, or a window
   void (*window_size)(int32_t w, int32_t h);
+  // The room of the window's display (display 0 before the window exists): its usable area (no
+  // panels or docks) less the window manager's frame around the window where SDL can tell it.
+  // 0 when unknown.
+  int (*window_room)(SDL_Rect* room);
+  void (*window_position)(int32_t* x, int32_t* y);  // top left of the window's inside
+  void (*window_move)(int32_t x, int32_t y);
   int32_t (*display_refresh)();  // refresh rate in Hz of the window's display; 0 unknown
   void (*set_vsync)(int on);
   void (*present)();  // shows what was drawn on fe.renderer this loop

@@ -15,6 +15,10 @@ static void sdl_delay(uint32_t ms) {
   SDL_Delay(ms);
 }
 
+static int sdl_wait_event(uint32_t timeout_ms) {
+  return SDL_WaitEventTimeout(nullptr, int(timeout_ms)) == 1;
+}
+
 static void sdl_read_input(input_snapshot* out) {
   memset(out, 0, sizeof *out);
   int key_count = 0;
@@ -71,6 +75,28 @@ static void sdl_window_fullscreen(int on) {
 static void sdl_window_size(int32_t w, int32_t h) {
   if (fe.window) SDL_SetWindowSize(fe.window, w, h);
 }
+static int sdl_window_room(SDL_Rect* room) {
+  int index = fe.window ? SDL_GetWindowDisplayIndex(fe.window) : 0;
+  if (index < 0) index = 0;
+  if (SDL_GetDisplayUsableBounds(index, room) != 0) return 0;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (fe.window && SDL_GetWindowBordersSize(fe.window, &top, &left, &bottom, &right) == 0) {
+    room->x += left;
+    room->y += top;
+    room->w -= left + right;
+    room->h -= top + bottom;
+  }
+  return room->w > 0 && room->h > 0;
+}
+static void sdl_window_position(int32_t* x, int32_t* y) {
+  int wx = 0, wy = 0;
+  if (fe.window) SDL_GetWindowPosition(fe.window, &wx, &wy);
+  *x = wx;
+  *y = wy;
+}
+static void sdl_window_move(int32_t x, int32_t y) {
+  if (fe.window) SDL_SetWindowPosition(fe.window, x, y);
+}
 static int32_t sdl_display_refresh() {
   if (!fe.window) return 0;
   int index = SDL_GetWindowDisplayIndex(fe.window);
@@ -96,6 +122,7 @@ const platform_ops platform_sdl = {
     .counter = sdl_counter,
     .frequency = sdl_frequency,
     .delay = sdl_delay,
+    .wait_event = sdl_wait_event,
     .read_input = sdl_read_input,
     .audio_open = sdl_audio_open,
     .audio_close = sdl_audio_close,
@@ -107,6 +134,9 @@ const platform_ops platform_sdl = {
     .audio_device_name = sdl_audio_device_name,
     .window_fullscreen = sdl_window_fullscreen,
     .window_size = sdl_window_size,
+    .window_room = sdl_window_room,
+    .window_position = sdl_window_position,
+    .window_move = sdl_window_move,
     .display_refresh = sdl_display_refresh,
     .set_vsync = sdl_set_vsync,
     .present = sdl_present,

@@ -9,6 +9,7 @@
 #include "frontend/frontend_state.h"
 #include "frontend/input_event.h"
 #include "frontend/platform.h"
+#include "frontend/redraw.h"
 #include "menu/menu_toolkit.h"
 #include "ui/draw.h"
 #include "ui/text.h"
@@ -58,6 +59,7 @@ void menu_page_capture() {
   text_draw(c, capture_target_name(), cx, cy - menu_units(30), menu_units(36), menu_accent_color(),
             TEXT_ALIGN_CENTRE);
 
+  redraw_soon();  // the countdown
   const uint64_t now = platform_now();
   const uint64_t frequency = fe.frequency ? fe.frequency : platform->frequency();
   const double elapsed =

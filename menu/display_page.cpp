@@ -9,6 +9,7 @@
 #include "frontend/messages.h"
 #include "frontend/picture.h"
 #include "frontend/settings_model.h"
+#include "frontend/window_mode.h"
 #include "menu/menu_toolkit.h"
 #include "menu/setting_rows.h"
 

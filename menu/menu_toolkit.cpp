@@ -1,11 +1,13 @@
 // The menu toolkit: page layout, rows, cursor movement and the footer.
 #include "menu/menu_toolkit.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "frontend/frontend_state.h"
 #include "frontend/platform.h"
+#include "frontend/redraw.h"
 #include "ui/draw.h"
 #include "ui/text.h"
 #include "ui/text_fit.h"
@@ -67,6 +69,7 @@ void menu_begin_page(const char* title, const char* subtitle) {
                                 : 0.0;
   const double fade = elapsed_ms >= 160.0 ? 1.0 : elapsed_ms / 160.0;
   const uint32_t a = uint32_t(fade * 255.0);
+  if (fade < 1.0) redraw_soon();
 
   canvas* c = &fe.draw;
   const int32_t x0 = menu_units(40), y0 = menu_units(36);
@@ -97,6 +100,9 @@ void menu_begin_page(const char* title, const char* subtitle) {
   if (m.visible_rows < 3) m.visible_rows = 3;
   m.rows_emitted = 0;
   m.hint[0] = '\0';
+  // A page's cursor starts on its first enabled row (the Main Menu without a ROM: not on the
+  // disabled Start Game), found as the rows come.
+  m.placing = !m.cursor_placed[m.drawn_page] && m.cursor[m.drawn_page] == 0;
 }
 
 int menu_item(const char* label, const char* value, int32_t enabled, int32_t* step,
@@ -109,6 +115,13 @@ int menu_item(const char* label, const char* value, int32_t enabled, int32_t* st
   const int32_t f = m.first_row[page];
   const bool visible = row >= f && row < f + m.visible_rows;
   if (!label) label = "";
+  if (m.placing && row == m.cursor[page]) {
+    if (enabled) {
+      m.placing = 0;
+    } else {
+      m.cursor[page] = row + 1;
+    }
+  }
 
   const int32_t y = m.list_top + (row - f) * m.row_height;
   const int32_t hh = m.row_height - menu_units(6);
@@ -131,6 +144,12 @@ int menu_item(const char* label, const char* value, int32_t enabled, int32_t* st
     if (m.highlight_y < 0.0f) m.highlight_y = target;
     m.highlight_y += (target - m.highlight_y) * 0.35f;
     const int32_t box_top = int32_t(m.highlight_y + 0.5f);
+    // Within half a pixel the box stands where it will stay: the glide has ended.
+    if (fabsf(target - m.highlight_y) < 0.5f) {
+      m.highlight_y = target;
+    } else {
+      redraw_soon();
+    }
     const ui_color box = ui_rgba(ui_color_r(accent) / 5 + 20, ui_color_g(accent) / 5 + 22,
                                  ui_color_b(accent) / 5 + 30, 235);
     draw_round_rect(c, m.list_x - menu_units(12), box_top, m.list_width + menu_units(12), hh,
@@ -183,6 +202,9 @@ void menu_end_page() {
 
   int32_t& cursor = m.cursor[page];
   int32_t& first = m.first_row[page];
+  if (m.placing) cursor = 0;  // no row is enabled: the first one, as on any page
+  m.placing = 0;
+  m.cursor_placed[page] = 1;
   cursor -= m.wheel;
   if (m.nav_up) cursor -= 1;
   if (m.nav_down) cursor += 1;

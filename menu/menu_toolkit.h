@@ -3,7 +3,8 @@
 // then menu_end_page, and acts at once on a row menu_item reports as activated. The toolkit keeps
 // each page's selected and first visible row, lays the page out in ui units, draws the title
 // block, the rows, the scroll bar, the hint and the key legend, and turns this frame's input
-// latches (fe.menu, set by the main loop) into cursor moves, value steps and activation.
+// latches (fe.menu, set by the main loop) into cursor moves, value steps and activation. The first
+// time a page is drawn its cursor starts on its first enabled row.
 //
 // An action that changes the page stack or closes the menu ends the page's frame: from then on
 // menu_item and menu_end_page do nothing, and menu_page_gone tells the page to return, so no

@@ -148,12 +148,13 @@ TEST_F(FrontendRunTest, AStartWithoutAnyRomLogsItsStepsAndShowsTheMainMenu) {
   for (const char* folder : {"states", "screenshots", "nvram", "movies"}) {
     EXPECT_TRUE(exists_at_all(data + folder)) << folder;
   }
-  // The dummy driver's desktop is 1024 x 768: scale 3 of the turned picture is too tall.
+  // The dummy driver's desktop is 1024 x 768: scale 3 of the turned picture (672 x 896) is too
+  // tall, so the window takes the largest size of its shape that fits; the setting stays 3.
   int w = 0, h = 0;
   SDL_GetWindowSize(fe.window, &w, &h);
-  EXPECT_EQ(w, 448);
-  EXPECT_EQ(h, 597);
-  EXPECT_EQ(fe.settings.window_scale, 2);
+  EXPECT_EQ(w, 576);
+  EXPECT_EQ(h, 768);
+  EXPECT_EQ(fe.settings.window_scale, 3);
 
   frontend_loop_iteration();  // the menu loop runs without a ROM
   EXPECT_EQ(fe.frame_counter, 0u);

@@ -1,7 +1,8 @@
 // The main loop with the fake game and the test platform: pacing (exact rate with its cap and
 // tolerance, display sync), the --frames limit, rewind and its mark, events (quit, focus, drops,
 // hot-plug, Alt+Return), the menu's latches and raw-event pages, the hotkeys in their tiers,
-// stick navigation, the menu combination, the page dispatch over a test page table, sleeping.
+// stick navigation, the menu combination, the page dispatch over a test page table, sleeping,
+// and resting: an idle menu waits for events instead of drawing the same picture again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,10 +15,12 @@
 #include "frontend/audio_output.h"
 #include "frontend/frontend_state.h"
 #include "frontend/game_lifecycle.h"
+#include "frontend/messages.h"
 #include "frontend/rewind.h"
 #include "frontend/slots.h"
 #include "frontend_fixture.h"
 #include "log_capture.h"
+#include "menu/binding_capture.h"
 #include "menu/menu_pages.h"
 #include "menu/menu_toolkit.h"
 #include "test_platform.h"
@@ -155,6 +158,41 @@ TEST_F(MainLoopTest, TheRewindMarkGoesWheneverTheGameDoesNotAdvance) {
   free_rewind_ring();  // rewind off: holding the key does nothing
   main_loop_iteration();
   EXPECT_EQ(fe.rewinding, 0);
+}
+
+TEST_F(MainLoopTest, TheRewindHotkeyWithRewindOffSaysWhereToTurnItOn) {
+  input_event backspace = key(SDL_SCANCODE_BACKSPACE);
+  struct row {
+    int32_t supported, setting;
+    const char* toast;
+  };
+  const row rows[] = {
+      {1, 0, "Rewind is off: turn it on under Extras in the menu"},
+      {0, 0, "Rewind is not available for this game"},
+      {1, 1, ""},  // on: the key rewinds, held, in the advance step
+  };
+  for (const row& r : rows) {
+    fe.feature_enabled[FEATURE_REWIND] = r.supported;
+    fe.settings.rewind = r.setting;
+    reset_rewind_ring();
+    fe.toast_text[0] = '\0';
+    main_loop_handle_event(&backspace);
+    EXPECT_STREQ(fe.toast_text, r.toast) << r.supported << " " << r.setting;
+    EXPECT_EQ(fe.menu_open, 0);
+  }
+  // A controller button bound to rewind says it too; a held key's repeats do not.
+  fe.settings.rewind = 0;
+  fe.feature_enabled[FEATURE_REWIND] = 1;
+  reset_rewind_ring();
+  fe.hotkeys[HOTKEY_REWIND].controller = SDL_CONTROLLER_BUTTON_LEFTSTICK;
+  input_event button = event_of(INPUT_EVENT_PAD_BUTTON, SDL_CONTROLLER_BUTTON_LEFTSTICK);
+  fe.toast_text[0] = '\0';
+  main_loop_handle_event(&button);
+  EXPECT_STREQ(fe.toast_text, "Rewind is off: turn it on under Extras in the menu");
+  fe.toast_text[0] = '\0';
+  input_event repeat = key(SDL_SCANCODE_BACKSPACE, 1);
+  main_loop_handle_event(&repeat);
+  EXPECT_STREQ(fe.toast_text, "");
 }
 
 TEST_F(MainLoopTest, QuittingWhilePlayingAutosavesAndFocusLossPausesIntoTheMenu) {
@@ -608,6 +646,105 @@ TEST_F(MainLoopTest, TheLoopSleepsWithTheMenuOpenOrUntilTheNextFrameWithoutVsync
   test_clock_advance_ms(5.0);  // 5 ms owed: the next frame is 11.67 ms away
   main_loop_iteration();
   EXPECT_EQ(tp.slept_ms, 10u);
+}
+
+// Loops of the main loop, each after the 8 ms the menu sleeps; the pictures they presented.
+int loops_presenting(int loops) {
+  const int before = tp.presents;
+  for (int i = 0; i < loops; i++) {
+    test_clock_advance_ms(8.0);
+    main_loop_iteration();
+  }
+  return tp.presents - before;
+}
+
+void push_key(SDL_Scancode scancode) {
+  SDL_Event down = {};
+  down.type = SDL_KEYDOWN;
+  down.key.keysym.scancode = scancode;
+  down.key.state = SDL_PRESSED;
+  ASSERT_EQ(SDL_PushEvent(&down), 1);
+}
+
+TEST_F(MainLoopTest, AStillMenuWaitsForEventsInsteadOfDrawingTheSamePictureAgain) {
+  struct still {
+    const char* what;
+    void (*set_up)();
+  };
+  const still states[] = {
+      {"the pause menu over the game", [] { open_menu(MENU_PAGE_PAUSE); }},
+      {"the Main Menu without a game",
+       [] {
+         stop_game(0);
+         open_menu(MENU_PAGE_MAIN);
+       }},
+      {"the game paused", [] { fe.paused = 1; }},
+  };
+  for (const still& state : states) {
+    state.set_up();
+    loops_presenting(40);  // the page fades in, the highlight comes to rest
+    const int waits = tp.waits;
+    EXPECT_EQ(loops_presenting(20), 0) << state.what;
+    EXPECT_EQ(tp.waits, waits + 20) << state.what;
+    EXPECT_GT(tp.last_wait_ms, 0u) << state.what;
+    EXPECT_LE(tp.last_wait_ms, 100u) << state.what;  // a quit signal is seen soon all the same
+
+    // Input draws, and the frame after it shows what the input moved.
+    push_key(SDL_SCANCODE_DOWN);
+    EXPECT_GE(loops_presenting(2), 2) << state.what;
+    loops_presenting(40);
+    EXPECT_EQ(loops_presenting(5), 0) << state.what;
+    fe.paused = 0;
+    if (!fe.running) start_game();
+    close_menu();
+  }
+}
+
+TEST_F(MainLoopTest, WhatMovesByItselfIsDrawnAtTheMenusRateUntilItRests) {
+  // A running game draws every loop and never waits.
+  const int waits = tp.waits;
+  EXPECT_EQ(loops_presenting(10), 10);
+  EXPECT_EQ(tp.waits, waits);
+
+  // The highlight gliding to a new row: every loop draws until it stands.
+  open_menu(MENU_PAGE_PAUSE);
+  loops_presenting(260);  // the fade-in, and the frame rate shown falls to 0 and stays
+  ASSERT_EQ(fe.fps, 0.0);
+  fe.menu.cursor[MENU_PAGE_PAUSE] = 6;
+  push_key(SDL_SCANCODE_DOWN);
+  EXPECT_EQ(loops_presenting(6), 6);
+  loops_presenting(40);
+  ASSERT_EQ(loops_presenting(3), 0);
+
+  // A toast: drawn once, then left until its end; gone, the picture is drawn once more.
+  show_toast("Slot 3");
+  EXPECT_EQ(loops_presenting(3), 1);
+  tp.now = fe.toast_end + 1;
+  EXPECT_EQ(loops_presenting(1), 1);
+  EXPECT_EQ(loops_presenting(3), 0);
+
+  // A stick held on a direction: the loop wakes for its repeat, 110 ms apart.
+  tp.input.controller_count = 1;
+  tp.input.axes[0][SDL_CONTROLLER_AXIS_LEFTY] = 30000;
+  loops_presenting(60);
+  const int32_t row = fe.menu.cursor[MENU_PAGE_PAUSE];
+  int rests = 0;
+  for (int i = 0; i < 30; i++) {
+    const int before = tp.waits;
+    loops_presenting(1);
+    if (tp.waits == before) continue;
+    rests++;
+    EXPECT_LE(tp.now + uint64_t(tp.last_wait_ms) * 1000, fe.stick_next + 1000);
+  }
+  EXPECT_GT(rests, 0);
+  EXPECT_NE(fe.menu.cursor[MENU_PAGE_PAUSE], row);
+  tp.input.axes[0][SDL_CONTROLLER_AXIS_LEFTY] = 0;
+  loops_presenting(60);
+
+  // The key capture's countdown runs at the full rate for as long as it shows.
+  fe.menu.cursor[MENU_PAGE_HOTKEYS] = 0;
+  menu_start_capture(HOTKEY_SCREENSHOT, CAPTURE_KEY, 1);
+  EXPECT_EQ(loops_presenting(20), 20);
 }
 
 TEST_F(MainLoopTest, VsyncThatDoesNotHoldThePresentsIsNoticedAndTheLoopSleepsItself) {

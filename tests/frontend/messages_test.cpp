@@ -1,4 +1,4 @@
-// Toasts, the confirmation and error dialogs' routing onto the page stack, and the window mode.
+// Toasts, and the confirmation and error dialogs' routing onto the page stack.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,32 +85,6 @@ TEST_F(MessagesTest, AConfirmationOpensWithNoSelectedAndTheHighlightJumping) {
   EXPECT_EQ(fe.confirm_value, 7);
   EXPECT_LT(fe.menu.highlight_y, 0.0f);
   EXPECT_EQ(fe.menu.page_open_time, tp.now);
-}
-
-TEST_F(MessagesTest, TheWindowModeSizesTheWindowFromScaleAspectAndRotation) {
-  struct size_case {
-    int32_t scale, rotation, fullscreen;
-    int32_t width, height, calls;
-  };
-  const size_case cases[] = {
-      {3, 3, 0, 672, 896, 1},  // 224 x 3 = 672 high, 896 wide, swapped
-      {3, 0, 0, 896, 672, 1},
-      {1, 2, 0, 299, 224, 1},               // trunc(224 x 4/3 + 0.5) = 299
-      {3, 3, 1, 0, 0, 0},                   // full screen: no resize
-      {1000000000, 0, 0, 16384, 16384, 1},  // kept within what a window can be, no overflow
-  };
-  for (const size_case& c : cases) {
-    tp.window_w = tp.window_h = 0;
-    tp.window_size_calls = 0;
-    fe.settings.window_scale = c.scale;
-    fe.settings.rotation = c.rotation;
-    fe.settings.fullscreen = c.fullscreen;
-    apply_window_mode();
-    EXPECT_EQ(tp.fullscreen, c.fullscreen);
-    EXPECT_EQ(tp.window_size_calls, c.calls) << c.scale << " " << c.rotation;
-    EXPECT_EQ(tp.window_w, c.width) << c.scale << " " << c.rotation;
-    EXPECT_EQ(tp.window_h, c.height) << c.scale << " " << c.rotation;
-  }
 }
 
 TEST_F(MessagesTest, APathTooLongForTheToastGivesUpItsLeftKeepingTheFileNameAndTheReason) {

@@ -244,6 +244,34 @@ TEST_F(MenuToolkit, ADisabledRowShowsItsHintButNeverStepsOrActivates) {
   EXPECT_TRUE(page.activated.empty());
 }
 
+TEST_F(MenuToolkit, APageShownForTheFirstTimeStartsOnItsFirstEnabledRow) {
+  page.disabled = {0, 1};
+  page_frame();
+  EXPECT_EQ(cursor(), 2);
+  ASSERT_EQ(rows.rows.size(), 5u);
+  EXPECT_TRUE(rows.rows[2].selected);  // in that very frame: highlight and hint are row 2's
+  EXPECT_FALSE(rows.rows[0].selected);
+  EXPECT_NE(rec.find_text("Hint 2"), nullptr);
+  // Afterwards a disabled row keeps the cursor the person put there.
+  fe.menu.nav_up = 1;
+  page_frame();
+  fe.menu.nav_up = 1;
+  page_frame();
+  ASSERT_EQ(cursor(), 0);
+  page_frame();
+  EXPECT_EQ(cursor(), 0);
+  EXPECT_NE(rec.find_text("Hint 0"), nullptr);
+
+  // A page of disabled rows only starts on its first row.
+  open_on(MENU_PAGE_ABOUT);
+  page.disabled = {0, 1, 2, 3, 4};
+  page_frame();
+  EXPECT_EQ(fe.menu.cursor[MENU_PAGE_ABOUT], 0);
+  page_frame();
+  EXPECT_EQ(fe.menu.cursor[MENU_PAGE_ABOUT], 0);
+  EXPECT_NE(rec.find_text("Hint 0"), nullptr);
+}
+
 TEST_F(MenuToolkit, StepsComeFromLeftAndRightWithRightWinningAndArrowsMarkTheValue) {
   page.with_step = 2;
   page.value = "Medium";

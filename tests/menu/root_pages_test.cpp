@@ -44,7 +44,12 @@ TEST_F(MainMenu, WithoutARomOnlyTheSettingsAndTheRomChoiceAreOpen) {
                   {"Load State", nullptr, false, "Pick one of the save-state slots."},
                   {"ROM Selection", "not set", true, "Choose the ROM archive to play."},
               }));
-  // The disabled first row is selected: its hint shows, and Enter does nothing.
+  // The first start puts the cursor on the first row that can be used: ROM Selection.
+  EXPECT_EQ(fe.menu.cursor[MENU_PAGE_MAIN], 3);
+  EXPECT_TRUE(rows.find(MENU_PAGE_MAIN, "ROM Selection")->selected);
+  // The disabled Start Game, moved onto, shows its hint, and Enter does nothing.
+  fe.menu.cursor[MENU_PAGE_MAIN] = 0;
+  frame();
   EXPECT_NE(rec.find_text("Select a ROM set first."), nullptr);
   fe.menu.nav_accept = 1;
   frame();

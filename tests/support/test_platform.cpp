@@ -19,6 +19,11 @@ static void tp_delay(uint32_t ms) {
   tp.slept_ms += ms;
   tp.delays++;
 }
+static int tp_wait_event(uint32_t timeout_ms) {
+  tp.waits++;
+  tp.last_wait_ms = timeout_ms;
+  return 0;
+}
 static void tp_read_input(input_snapshot* out) {
   *out = tp.input;
 }
@@ -76,6 +81,19 @@ static void tp_window_size(int32_t w, int32_t h) {
   tp.window_h = h;
   tp.window_size_calls++;
 }
+static int tp_window_room(SDL_Rect* room) {
+  *room = tp.room;
+  return tp.room.w > 0 && tp.room.h > 0;
+}
+static void tp_window_position(int32_t* x, int32_t* y) {
+  *x = tp.window_x;
+  *y = tp.window_y;
+}
+static void tp_window_move(int32_t x, int32_t y) {
+  tp.window_x = x;
+  tp.window_y = y;
+  tp.window_moves++;
+}
 static int32_t tp_display_refresh() {
   return tp.refresh;
 }
@@ -104,6 +122,7 @@ const platform_ops test_platform = {
     .counter = tp_counter,
     .frequency = tp_frequency,
     .delay = tp_delay,
+    .wait_event = tp_wait_event,
     .read_input = tp_read_input,
     .audio_open = tp_audio_open,
     .audio_close = tp_audio_close,
@@ -115,6 +134,9 @@ const platform_ops test_platform = {
     .audio_device_name = tp_audio_device_name,
     .window_fullscreen = tp_window_fullscreen,
     .window_size = tp_window_size,
+    .window_room = tp_window_room,
+    .window_position = tp_window_position,
+    .window_move = tp_window_move,
     .display_refresh = tp_display_refresh,
     .set_vsync = tp_set_vsync,
     .present = tp_present,

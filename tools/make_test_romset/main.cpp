@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/rom_set.h"
 #include "sh2_program.h"
 #include "test_romset.h"
 
@@ -14,7 +15,25 @@ static const char usage[] =
     "                        [--duplicate NAME] [--wrong-size NAME] [--wrong-crc NAME]\n"
     "                        [--missing NAME]\n"
     "Writes a ROM set of the 24 'cobaltin' members, each of the right size and CRC-32, holding\n"
-    "a test program (not the game).\n";
+    "a test program (not the game). The options write the damaged variants the tests use:\n"
+    "  --deflate          members compressed instead of stored\n"
+    "  --subfolder        every member inside the folder cobaltin/\n"
+    "  --upper-case       every name in upper case\n"
+    "  --duplicate NAME   a damaged second copy of NAME after all members\n"
+    "  --wrong-size NAME  NAME one byte short\n"
+    "  --wrong-crc NAME   one byte of NAME changed, its size kept\n"
+    "  --missing NAME     NAME left out\n"
+    "NAME is one of the set's members:\n";
+
+// The usage, then the members' names from the set's own table, a few to a line.
+static void print_usage() {
+  std::fputs(usage, stderr);
+  for (int i = 0; i < ROM_SET_ENTRIES; i++) {
+    const int line_end = i % 4 == 3 || i == ROM_SET_ENTRIES - 1;
+    std::fprintf(stderr, line_end ? "%s%s\n" : "%s%-20s", i % 4 == 0 ? "  " : " ",
+                 rom_set_table[i].name);
+  }
+}
 
 int main(int argc, char** argv) {
   static const struct {
@@ -27,7 +46,7 @@ int main(int argc, char** argv) {
       {"--wrong-crc", TEST_ROMSET_WRONG_CRC, 1}, {"--missing", TEST_ROMSET_MISSING, 1},
   };
   if (argc < 2 || argv[1][0] == '-') {
-    std::fputs(usage, stderr);
+    print_usage();
     return 2;
   }
   const sh2_program* cartridge = sh2_program_find("cartridge");
@@ -61,7 +80,7 @@ int main(int argc, char** argv) {
       }
     }
     if (!known) {
-      std::fputs(usage, stderr);
+      print_usage();
       return 2;
     }
   }

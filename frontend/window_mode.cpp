@@ -1,0 +1,84 @@
+// The window's mode and size, fitted to the room its display leaves it, and vsync.
+#include "frontend/window_mode.h"
+
+#include "frontend/frontend_state.h"
+#include "frontend/platform.h"
+
+void window_size_for_scale(int32_t scale, int32_t* width, int32_t* height) {
+  const int64_t limit = 16384;  // beyond any display; keeps every size an int
+  int64_t h = int64_t(fe.adapter->height) * scale;
+  if (h < 1) h = 1;
+  if (h > limit) h = limit;
+  double wide = double(h) * fe.adapter->aspect + 0.5;
+  if (!(wide >= 1.0)) wide = 1.0;  // also a NaN aspect
+  if (wide > double(limit)) wide = double(limit);
+  int64_t w = int64_t(wide);
+  if (fe.settings.rotation & 1) {
+    *width = int32_t(h);
+    *height = int32_t(w);
+  } else {
+    *width = int32_t(w);
+    *height = int32_t(h);
+  }
+}
+
+void window_fit(int32_t w, int32_t h, int32_t room_w, int32_t room_h, int32_t* fit_w,
+                int32_t* fit_h) {
+  int64_t fw = w, fh = h;
+  if (w > 0 && h > 0 && room_w > 0 && room_h > 0 && (w > room_w || h > room_h)) {
+    if (int64_t(w) * room_h <= int64_t(h) * room_w) {  // the height limits
+      fh = room_h;
+      fw = (int64_t(w) * room_h + h / 2) / h;
+    } else {
+      fw = room_w;
+      fh = (int64_t(h) * room_w + w / 2) / w;
+    }
+  }
+  *fit_w = int32_t(fw < WINDOW_MIN_W ? WINDOW_MIN_W : fw);
+  *fit_h = int32_t(fh < WINDOW_MIN_H ? WINDOW_MIN_H : fh);
+}
+
+// One axis: [at, at + size) moved into [from, from + room), its start first when it is larger.
+static int32_t keep_within(int32_t at, int32_t size, int32_t from, int32_t room) {
+  if (int64_t(at) + size > int64_t(from) + room) at = int32_t(int64_t(from) + room - size);
+  return at < from ? from : at;
+}
+
+void window_keep_inside(const SDL_Rect* room, int32_t w, int32_t h, int32_t* x, int32_t* y) {
+  *x = keep_within(*x, w, room->x, room->w);
+  *y = keep_within(*y, h, room->y, room->h);
+}
+
+void window_show(int32_t w, int32_t h) {
+  SDL_Rect room;
+  if (!platform->window_room(&room)) {
+    platform->window_size(w, h);
+    return;
+  }
+  window_fit(w, h, room.w, room.h, &w, &h);
+  platform->window_size(w, h);
+  int32_t x = 0, y = 0;
+  platform->window_position(&x, &y);
+  int32_t to_x = x, to_y = y;
+  window_keep_inside(&room, w, h, &to_x, &to_y);
+  if (to_x != x || to_y != y) platform->window_move(to_x, to_y);
+}
+
+void apply_window_mode() {
+  recheck_vsync_pacing();
+  platform->window_fullscreen(fe.settings.fullscreen);
+  if (fe.settings.fullscreen) return;
+  int32_t w = 0, h = 0;
+  window_size_for_scale(fe.settings.window_scale, &w, &h);
+  window_show(w, h);
+}
+
+void recheck_vsync_pacing() {
+  fe.vsync_unpaced = 0;
+  fe.pictures_this_second = 0;  // counted while the finding stood, perhaps minimised
+}
+
+void apply_vsync() {
+  recheck_vsync_pacing();
+  platform->set_vsync(fe.settings.vsync);
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Windows that fit the screen, under the window manager on the 1920x1080 screen. --scale 8 (a
+# window of 1792x2389) opens as the largest window of the picture's shape that fits, its frame
+# wholly on the screen. On the Display page Window Size goes down to 3x (672x896, where the
+# window stays) and up to 4x (896x1195: fitted again, moved up only as far as needed); closed
+# through the window manager, settings.ini keeps the 4x the person chose, and the next start
+# opens it fitted. --window 800x1280 opens fitted and wholly on the screen, its title bar visible.
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin
+
+# The window with its frame, "X Y W H", and its inside's size, "WxH".
+frame_geometry() {
+  local info left right top bottom x y w h
+  info=$(xwininfo -id "$E2E_WINDOW")
+  x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  IFS=', ' read -r left right top bottom < <(xprop -id "$E2E_WINDOW" _NET_FRAME_EXTENTS |
+    sed -n 's/.*= *//p')
+  echo "$((x - ${left:-0})) $((y - ${top:-0})) $((w + ${left:-0} + ${right:-0})) $((h + ${top:-0} + ${bottom:-0})) ${w}x${h}"
+}
+
+# Waits (at most 10 s) until the window with its frame lies wholly on the screen, its inside has
+# the shape $1:$2 (within a pixel's rounding), and, with $3 = largest, its frame takes the
+# screen's whole height or width; with $3 = WxH, its inside is exactly that size.
+expect_window() {
+  local deadline=$((SECONDS + 10)) fx fy fw fh inside w h
+  while :; do
+    read -r fx fy fw fh inside < <(frame_geometry)
+    w=${inside%x*}
+    h=${inside#*x}
+    if ((fx >= 0 && fy >= 0 && fx + fw <= 1920 && fy + fh <= 1080)) &&
+      (((w * $2 - h * $1) ** 2 <= ($1 > $2 ? $1 : $2) ** 2)); then
+      if [[ "$3" == largest ]]; then
+        ((fw == 1920 || fh == 1080)) && return 0
+      elif [[ "$inside" == "$3" ]]; then
+        return 0
+      fi
+    fi
+    ((SECONDS < deadline)) ||
+      e2e_fail "the window is $inside inside a frame of ${fw}x${fh} at $fx,$fy; expected $3 of shape $1:$2, wholly on the 1920x1080 screen"
+    sleep 0.1
+  done
+}
+
+# Closes the window through the window manager: the program ends with 0, and settings.ini still
+# keeps the 4x chosen on the Display page ($1 says what would have changed it).
+close_keeping_4x() {
+  e2e_mark
+  xdotool key alt+F4
+  e2e_wait_exit 30
+  [[ "$E2E_PROGRAM_RC" == 0 ]] || e2e_fail "closing the window ended the program with $E2E_PROGRAM_RC"
+  grep -qx 'window_scale = 4' "$E2E_DATA/settings.ini" ||
+    e2e_fail "$1 changed the saved size: $(grep window_scale "$E2E_DATA/settings.ini")"
+}
+
+e2e_start --scale 8
+expect_window 3 4 largest
+
+# The cursor starts on ROM Selection: Down to Display Settings, then Window Size.
+e2e_menu_keys Down Return
+e2e_menu_keys Down Left Left Left Left Left
+expect_window 3 4 672x896
+e2e_menu_keys Right
+expect_window 3 4 largest
+e2e_menu_keys Escape
+close_keeping_4x "fitting the window"
+
+e2e_start  # the saved 4x
+expect_window 3 4 largest
+close_keeping_4x "a start with the saved size"
+
+e2e_start --window 800x1280
+expect_window 800 1280 largest
+close_keeping_4x "--window"
