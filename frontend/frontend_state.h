@@ -340,10 +340,12 @@ struct frontend_state {
   slot_info slots[FE_SLOTS];
   int32_t slots_dirty;  // re-read the slot records before they are shown
   rewind_ring rewind;
-  FILE* movie_record;          // recording file, or null
-  uint64_t movie_record_size;  // bytes written to it so far
+  FILE* movie_record;          // recording file (unbuffered: each word lands at once), or null
+  uint64_t movie_record_size;  // bytes written to it so far, whole words only
   uint8_t* movie_data;         // playback: the whole movie file, or null
   uint64_t movie_size;
+  // The recording's file, named in messages; set when a recording starts.
+  char movie_record_path[FILE_PATH_MAX];
   uint64_t movie_pos;    // read position of the next word
   char movie_text[128];  // "REC %s" / "PLAY %s"; "" when idle
 
