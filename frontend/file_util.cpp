@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -255,6 +256,12 @@ FILE* file_open_write(const char* path, char* msg, size_t msg_size) {
     close(fd);
     return nullptr;
   }
+  // Another process writing the file keeps it (a file system without locks cannot tell).
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    message_printf(msg, msg_size, "%s is in use by another process", path);
+    close(fd);
+    return nullptr;
+  }
   FILE* file = nullptr;
   if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, 0) != 0 || !(file = fdopen(fd, "wb"))) {
     file_error_text(errno, msg, msg_size);
@@ -262,6 +269,20 @@ FILE* file_open_write(const char* path, char* msg, size_t msg_size) {
     return nullptr;
   }
   return file;
+}
+
+void file_refusal_text(const char* path, int error, char* msg, size_t msg_size) {
+  struct stat st;
+  if (stat(path, &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      file_not_regular_message(msg, msg_size, path, st.st_mode);
+      return;
+    }
+  } else if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+    message_printf(msg, msg_size, "%s is a link to a missing file", path);
+    return;
+  }
+  file_error_text(error, msg, msg_size);
 }
 
 // --- the temporary files of atomic writes: ".NAME.XXXXXX.tmp" beside the target

@@ -96,9 +96,16 @@ uint8_t* read_file(const char* path, uint64_t* out_length);
 // missing file is created (mode 0666 less the umask), an existing regular file is truncated,
 // and anything else under the name (a device, a FIFO, a folder, a link to one of them, a link
 // to nothing) is refused without being opened for writing, so opening never blocks, never
-// writes into a device and never creates a file elsewhere. Null with the reason in msg ("PATH
-// is not a file (a device)", "permission denied").
+// writes into a device and never creates a file elsewhere. The file is locked (flock) while the
+// stream is open: one that another process holds open this way is neither truncated nor written
+// ("PATH is in use by another process"). Null with the reason in msg ("PATH is not a file (a
+// device)", "permission denied").
 FILE* file_open_write(const char* path, char* msg, size_t msg_size);
+
+// Why what is under path cannot serve as a regular file, after an operation on it failed with
+// `error`: "PATH is a link to a missing file", "PATH is not a file (a FIFO)", or the system's
+// words for error when the name holds a regular file or nothing.
+void file_refusal_text(const char* path, int error, char* msg, size_t msg_size);
 
 // --- new files: nothing that exists is ever replaced. When path is taken (by anything, even a
 // link to nothing), the file goes under the next free name: "-2", "-3", ... before the

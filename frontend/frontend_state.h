@@ -255,6 +255,8 @@ struct frontend_state {
   const char* data_dir_loss;            // what goes in that folder, for the messages (static)
   int32_t data_dir_fallback;            // SDL gave no per-user folder: the one beside the
                                         // executable (or the working folder) is used
+  char lock_problem[FILE_MESSAGE_MAX];  // why frontend.lock is not held, when another copy
+                                        // holding it is not the reason; "" when held
   char screenshot_path[FILE_PATH_MAX];  // --screenshot file written at exit; "" = none
   int32_t frame_limit;                  // --frames N; 0 = none
   uint64_t frame_idle_since;            // counter time of the last loop that ran a game frame
