@@ -161,7 +161,8 @@ static int open_data_folder(const command_line* cl) {
     log_printf("folder %s cannot be used (%s); %s will not be kept", fe.data_dir_failed, reason,
                fe.data_dir_loss);
   }
-  if (fe.states_dir[0]) remove_stale_temps();
+  // Without the lock another copy may be at work in the folder: its temporary files stay.
+  if (fe.states_dir[0] && !fe.lock_problem[0]) remove_stale_temps();
   return 1;
 }
 

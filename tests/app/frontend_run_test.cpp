@@ -385,13 +385,17 @@ TEST_F(FrontendRunTest, ASecondCopyOnTheSameDataFolderSaysSoAndTouchesNothing) {
 
 // A folder where the lock file goes: no copy can take the lock, so no copy keeps another out.
 // The person is told so (over the menu in a dialog, over the game in a toast), and a copy
-// started beside one that runs leaves that one's log alone.
-TEST_F(FrontendRunTest, ALockThatCannotBeTakenIsToldAndTheOtherCopysLogIsLeftAlone) {
+// started beside one that runs leaves that one's log and temporary files alone.
+TEST_F(FrontendRunTest, ALockThatCannotBeTakenIsToldAndTheOtherCopysLogAndWritesAreLeftAlone) {
   const std::string data = data_dir("Fake Game");
   const std::string lock = data + "frontend.lock";
   ASSERT_EQ(path_make_dirs(lock.c_str()), 1);
+  // Another copy's write under way, which the start must not take for a killed run's.
+  const std::string writing = data + ".settings.ini.Qx81Lm.tmp";
+  ASSERT_TRUE(write_text(writing, "half"));
 
   ASSERT_EQ(start(&fake_game_descriptor, {}), -1);
+  EXPECT_EQ(read_text(writing), "half");
   ASSERT_EQ(fe.menu.depth, 2);
   EXPECT_EQ(fe.menu.page_stack[1], int32_t(MENU_PAGE_ERROR));
   EXPECT_STREQ(fe.error_title, "Data folder not locked");
