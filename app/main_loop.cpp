@@ -10,6 +10,7 @@
 #include "frontend/audio_output.h"
 #include "frontend/bindings.h"
 #include "frontend/composition.h"
+#include "frontend/confirm_actions.h"
 #include "frontend/frame_step.h"
 #include "frontend/frontend_state.h"
 #include "frontend/game_lifecycle.h"
@@ -298,8 +299,7 @@ static void handle_hotkeys(const input_event* event) {
 void main_loop_handle_event(const input_event* event) {
   switch (event->type) {
     case INPUT_EVENT_QUIT:
-      if (fe.running) stop_game(fe.settings.autosave_exit);
-      fe.quit = 1;
+      exit_on_window_close();
       return;
     case INPUT_EVENT_WINDOW_SHOWN:
       recheck_vsync_pacing();
@@ -622,12 +622,12 @@ void main_loop_iteration() {
       main_loop_handle_event(&event);
     }
   }
-  // A quit signal (a closed terminal, kill, Ctrl+C) ends the run like closing the window.
+  // A quit signal (a closed terminal, kill, Ctrl+C) ends the run at once, with the autosave when
+  // it is wanted: nobody may be there to answer a dialog.
   if (const int signal_number = quit_signal_take()) {
     log_printf("%s received: quitting", quit_signal_name(signal_number));
-    input_event quit = {};
-    quit.type = INPUT_EVENT_QUIT;
-    main_loop_handle_event(&quit);
+    if (fe.running) stop_game(fe.settings.autosave_exit);
+    fe.quit = 1;
   }
 
   // 3-4. Sticks steer the open menu; the controller combination opens it over the game.

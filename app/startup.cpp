@@ -137,14 +137,13 @@ static int open_data_folder(const command_line* cl) {
   // all: no path inside it is set, so nothing is written anywhere.
   snprintf(fe.data_dir_failed, sizeof fe.data_dir_failed, "%s", fe.data_dir);
   fe.data_dir_loss = DATA_DIR_LOSS;
-  char lock_problem[FILE_MESSAGE_MAX] = "";
   if (!data_dir_fits(fe.data_dir)) {
     fe.data_dir_error = ENAMETOOLONG;
   } else {
     fe.data_dir_error = path_make_dirs(fe.data_dir) ? 0 : errno;
     // Before anything in the folder is touched: the log alone would be truncated under the
     // other copy, and the two would write over each other's autosave.
-    if (!data_folder_lock(fe.data_dir, lock_problem, sizeof lock_problem)) {
+    if (!data_folder_lock(fe.data_dir, fe.lock_problem, sizeof fe.lock_problem)) {
       report_folder_in_use();
       return 0;
     }
@@ -152,7 +151,10 @@ static int open_data_folder(const command_line* cl) {
   }
   if (fe.log_path[0]) log_file_open(fe.log_path);
   log_printf("%s starting; data folder %s", fe.adapter_copy.title, fe.data_dir);
-  if (lock_problem[0]) log_printf("%s; going on without it", lock_problem);
+  if (fe.lock_problem[0]) {
+    log_printf("the data folder is not locked (%s): a second copy would not be kept out",
+               fe.lock_problem);
+  }
   if (variables_note[0]) log_printf("%s", variables_note);
   fe.data_dir_fallback = pref_error[0] != 0;
   if (fe.data_dir_fallback) log_printf("no per-user folder: %s", pref_error);
@@ -162,14 +164,38 @@ static int open_data_folder(const command_line* cl) {
     log_printf("folder %s cannot be used (%s); %s will not be kept", fe.data_dir_failed, reason,
                fe.data_dir_loss);
   }
-  if (fe.states_dir[0]) remove_stale_temps();
+  // Without the lock another copy may be at work in the folder: its temporary files stay.
+  if (fe.states_dir[0] && !fe.lock_problem[0]) remove_stale_temps();
   return 1;
+}
+
+// A lock that could not be taken for another reason than another copy: the person learns that
+// a second copy would not be kept out, in a dialog over the menu, else in a toast. Nothing when
+// the data folder itself cannot be had: its own message says more.
+static void tell_lock_problem() {
+  if (!fe.lock_problem[0]) return;
+  if (fe.data_dir_error && strcmp(fe.data_dir_failed, fe.data_dir) == 0) return;
+  char path[FILE_PATH_MAX];
+  path_join(path, sizeof path, fe.data_dir, DATA_LOCK_NAME);
+  char failure[FILE_MESSAGE_MAX];
+  format_file_failure(failure, sizeof failure, "", path, fe.lock_problem, "");
+  if (fe.menu_open && !fe.data_dir_error) {
+    show_error("Data folder not locked",
+               "The data folder's lock cannot be taken:\n%s\n\nA second copy of %s started on "
+               "this data folder would not be kept out, and the two would write over each "
+               "other's settings and saves.",
+               failure, fe.adapter_copy.title ? fe.adapter_copy.title : "");
+  } else {
+    show_failure_toast("Cannot lock ", path, fe.lock_problem,
+                       ": a second copy would not be kept out");
+  }
 }
 
 // Start-up's problems the user must see, once the window is about to show: over the menu a
 // dialog for a data folder that cannot be had, toasts otherwise (a game started at once keeps
 // running, and the other problems lose nothing).
 static void tell_startup_problems() {
+  tell_lock_problem();
   if (fe.data_dir_fallback && !fe.data_dir_error) {
     show_path_toast("No per-user data folder; using ", fe.data_dir, "");
   }

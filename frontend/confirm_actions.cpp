@@ -90,6 +90,29 @@ static int autosave_before_leaving(int32_t setting, int32_t unsaved_action, cons
   return 0;
 }
 
+// Whether the confirmation with this action is on the page stack of the open menu.
+static int confirmation_stands(int32_t action) {
+  if (!fe.menu_open || fe.confirm_action != action) return 0;
+  for (int32_t i = 0; i < fe.menu.depth && i < MENU_STACK_MAX; i++) {
+    if (fe.menu.page_stack[i] == MENU_PAGE_CONFIRM) return 1;
+  }
+  return 0;
+}
+
+void exit_on_window_close() {
+  if (confirmation_stands(CONFIRM_EXIT_UNSAVED)) {
+    run_confirm_action(CONFIRM_EXIT_UNSAVED, 0);
+    return;
+  }
+  if (!fe.running) {
+    fe.quit = 1;
+    return;
+  }
+  // What a failed autosave raises stands over the pause menu, as after the pause menu's Exit.
+  if (!fe.menu_open) open_menu(MENU_PAGE_PAUSE);
+  run_confirm_action(CONFIRM_EXIT, 0);
+}
+
 void run_confirm_action(int32_t action, int32_t value) {
   switch (action) {
     case CONFIRM_PLAY_MOVIE:

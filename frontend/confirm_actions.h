@@ -12,6 +12,13 @@
 // to leave without it (codes 11 and 12). Codes outside 0-12 do nothing.
 void run_confirm_action(int32_t action, int32_t value);
 
+// The window's close (its close button, Alt+F4): the pause menu's Exit without its question.
+// A running game is stopped with the autosave autosave_exit asks for, then the program quits;
+// when that autosave fails the program stays, with the "Autosave failed" dialog over the pause
+// menu and the question whether to exit without it. A close while that question stands answers
+// it "Yes": the program quits without the autosave. Without a running game it quits at once.
+void exit_on_window_close();
+
 // Every setting back to its default but the ROM path, the slot and the browser folder; the
 // window, renderer, texture, audio device and rewind ring follow at once; settings.ini written;
 // toast "All settings restored".

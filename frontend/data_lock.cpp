@@ -7,28 +7,36 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "frontend/file_util.h"
 
 static int lock_fd = -1;  // the open lock file while the lock is held, else -1
 
+// The lock file opened for locking: read-write, created when missing; else, when a regular file
+// is there that cannot be opened so (another user's, a read-only file system, a link to a file),
+// read-only, which flock takes as well. The descriptor, or -1 with errno set.
+static int lock_open(const char* path) {
+  // Not through a link (O_CREAT would make its target), never blocking (a FIFO).
+  int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd >= 0 || !path_is_file(path)) return fd;
+  const int error = errno;
+  fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) errno = error;
+  return fd;
+}
+
 int data_folder_lock(const char* data_dir, char* msg, size_t msg_size) {
-  if (msg && msg_size) msg[0] = '\0';
+  message_printf(msg, msg_size, "%s", "");
   data_folder_unlock();
   char path[FILE_PATH_MAX];
-  if (!path_join(path, sizeof path, data_dir, "frontend.lock")) {
-    if (msg && msg_size) snprintf(msg, msg_size, "the lock file's path is too long");
+  if (!path_join(path, sizeof path, data_dir, DATA_LOCK_NAME)) {
+    file_error_text(ENAMETOOLONG, msg, msg_size);
     return 1;
   }
-  // Not through a link, never blocking (a FIFO planted under the name), only a regular file.
-  const int fd =
-      open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  const int fd = lock_open(path);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    char reason[128] = "not a regular file";
-    if (fd < 0) file_error_text(errno, reason, sizeof reason);
-    if (msg && msg_size) snprintf(msg, msg_size, "cannot lock %s: %s", path, reason);
+    file_refusal_text(path, errno, msg, msg_size);  // a FIFO, a folder, a link to nothing...
     if (fd >= 0) close(fd);
     return 1;
   }
@@ -36,9 +44,7 @@ int data_folder_lock(const char* data_dir, char* msg, size_t msg_size) {
     const int error = errno;
     close(fd);
     if (error == EWOULDBLOCK) return 0;
-    char reason[128];
-    file_error_text(error, reason, sizeof reason);
-    if (msg && msg_size) snprintf(msg, msg_size, "cannot lock %s: %s", path, reason);
+    file_error_text(error, msg, msg_size);
     return 1;
   }
   lock_fd = fd;

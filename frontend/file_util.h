@@ -105,9 +105,36 @@ uint8_t* read_file(const char* path, uint64_t* out_length);
 // missing file is created (mode 0666 less the umask), an existing regular file is truncated,
 // and anything else under the name (a device, a FIFO, a folder, a link to one of them, a link
 // to nothing) is refused without being opened for writing, so opening never blocks, never
-// writes into a device and never creates a file elsewhere. Null with the reason in msg ("PATH
-// is not a file (a device)", "permission denied").
+// writes into a device and never creates a file elsewhere. The file is locked (flock) while the
+// stream is open: one that another process holds open this way is neither truncated nor written
+// ("PATH is in use by another process"). Null with the reason in msg ("PATH is not a file (a
+// device)", "permission denied").
 FILE* file_open_write(const char* path, char* msg, size_t msg_size);
+
+// Why what is under path cannot serve as a regular file, after an operation on it failed with
+// `error`: "PATH is a link to a missing file", "PATH is not a file (a FIFO)", or the system's
+// words for error when the name holds a regular file or nothing.
+void file_refusal_text(const char* path, int error, char* msg, size_t msg_size);
+
+// --- new files: nothing that exists is ever replaced. When path is taken (by anything, even a
+// link to nothing), the file goes under the next free name: "-2", "-3", ... before the
+// extension ("shot.png", "shot-2.png"; "x.nv.bad", "x.nv-2.bad"; "notes", "notes-2"). Each name
+// is taken exclusively (created with O_EXCL, or moved with a rename that cannot replace), so two
+// writers never meet in one name. The name used goes to placed (FILE_PATH_MAX bytes).
+
+// Creates the new file and opens it for writing, as a stream the caller closes with fclose.
+// Null with the reason in msg.
+FILE* file_create_new(const char* path, char* placed, char* msg, size_t msg_size);
+
+// Moves the file `from` to path or the next free name. 1 when moved; 0 with the reason in msg,
+// `from` left where it was.
+int file_move_new(const char* from, const char* path, char* placed, char* msg, size_t msg_size);
+
+// Writes data as the atomic write does (a temporary file of its own, flushed and closed), then
+// moves that into place as file_move_new does. 1 on success; 0 with the reason in msg and no
+// file left behind.
+int write_file_new_msg(const char* path, const void* data, size_t length, char* placed, char* msg,
+                       size_t msg_size);
 
 // Writes data to a temporary file of its own in the target's folder (created exclusively,
 // never through a link, named ".NAME.XXXXXX.tmp" with a fresh XXXXXX every time, so two writers

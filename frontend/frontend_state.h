@@ -258,6 +258,8 @@ struct frontend_state {
   const char* data_dir_loss;            // what goes in that folder, for the messages (static)
   int32_t data_dir_fallback;            // SDL gave no per-user folder: the one beside the
                                         // executable (or the working folder) is used
+  char lock_problem[FILE_MESSAGE_MAX];  // why frontend.lock is not held, when another copy
+                                        // holding it is not the reason; "" when held
   char screenshot_path[FILE_PATH_MAX];  // --screenshot file written at exit; "" = none
   int32_t frame_limit;                  // --frames N; 0 = none
   uint64_t frame_idle_since;            // counter time of the last loop that ran a game frame
@@ -346,10 +348,12 @@ struct frontend_state {
   slot_info slots[FE_SLOTS];
   int32_t slots_dirty;  // re-read the slot records before they are shown
   rewind_ring rewind;
-  FILE* movie_record;          // recording file, or null
-  uint64_t movie_record_size;  // bytes written to it so far
+  FILE* movie_record;          // recording file (unbuffered: each word lands at once), or null
+  uint64_t movie_record_size;  // bytes written to it so far, whole words only
   uint8_t* movie_data;         // playback: the whole movie file, or null
   uint64_t movie_size;
+  // The recording's file, named in messages; set when a recording starts.
+  char movie_record_path[FILE_PATH_MAX];
   uint64_t movie_pos;    // read position of the next word
   char movie_text[128];  // "REC %s" / "PLAY %s"; "" when idle
 

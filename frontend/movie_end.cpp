@@ -1,17 +1,37 @@
 // Closing a recording and dropping a playback.
 #include "frontend/movie_end.h"
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/file_util.h"
 #include "frontend/frontend_state.h"
 #include "frontend/messages.h"
 
+// Tells why the recording's file failed: lead, its path and the system's words for error.
+static void movie_failure_toast(const char* lead, int error) {
+  char reason[FILE_MESSAGE_MAX];
+  file_error_text(error, reason, sizeof reason);
+  show_failure_toast(lead, fe.movie_record_path, reason, "");
+}
+
+// "Recording saved" only when the close, the last chance for a deferred write error to show,
+// went well too.
 static void movie_close_recording() {
   if (!fe.movie_record) return;
-  fclose(fe.movie_record);
+  errno = 0;
+  const int closed = fclose(fe.movie_record) == 0;
+  const int error = errno ? errno : EIO;
   fe.movie_record = nullptr;
-  show_toast("Recording saved");
+  if (closed) {
+    show_toast("Recording saved");
+  } else {
+    movie_failure_toast("Recording failed: cannot close ", error);
+  }
 }
 
 static void movie_drop_playback() {
@@ -38,4 +58,16 @@ void movie_stop_all() {
   movie_close_recording();
   movie_drop_playback();
   fe.movie_text[0] = '\0';
+}
+
+void movie_recording_failed(int error) {
+  if (!fe.movie_record) return;
+  // Only whole words stay: one written in part would be a frame that never was. (Should the cut
+  // fail too, playback still never reads part of a word.)
+  const int cut = ftruncate(fileno(fe.movie_record), off_t(fe.movie_record_size));
+  (void)cut;
+  fclose(fe.movie_record);
+  fe.movie_record = nullptr;
+  fe.movie_text[0] = '\0';
+  movie_failure_toast("Recording stopped: cannot write ", error);
 }

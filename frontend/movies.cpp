@@ -2,6 +2,7 @@
 // by state_container; the per-frame words are read and written here for the frame step.
 #include "frontend/movies.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,11 +47,14 @@ void movie_start_recording() {
   time_t now = time(nullptr);
   struct tm local;
   if (localtime_r(&now, &local)) strftime(name, sizeof name, "movie-%Y%m%d-%H%M%S.femv", &local);
+  // A name already taken (two recordings in one second, the clock set back) gets the next free
+  // one: an earlier movie is never replaced.
   char path[FILE_PATH_MAX];
+  char placed[FILE_PATH_MAX] = "";
   char reason[FILE_MESSAGE_MAX] = "";
   FILE* file = nullptr;
   if (path_join_for_writing(path, sizeof path, fe.movies_dir, name)) {
-    file = file_open_write(path, reason, sizeof reason);
+    file = file_create_new(path, placed, reason, sizeof reason);
   } else {
     file_error_text(errno, reason, sizeof reason);
   }
@@ -60,26 +64,63 @@ void movie_start_recording() {
     close_menu();
     return;
   }
+  // Unbuffered: every frame's word reaches the file as it is recorded, so a crash loses none,
+  // and a failed write is known at the frame it happens.
+  setvbuf(file, nullptr, _IONBF, 0);
   errno = 0;
   int written = movie_write_start(file, container, size);
   if (!written) file_error_text(errno ? errno : EIO, reason, sizeof reason);
   free(container);
   if (!written) {
     fclose(file);
-    remove(path);
-    show_failure_toast("Cannot write ", path, reason, "");
+    remove(placed);
+    show_failure_toast("Cannot write ", placed, reason, "");
     close_menu();
     return;
   }
   fe.movie_record = file;
   fe.movie_record_size = MOVIE_HEAD + size;
-  snprintf(fe.movie_text, sizeof fe.movie_text, "REC %s", name);
-  show_toast("Recording inputs to %s", name);
+  snprintf(fe.movie_record_path, sizeof fe.movie_record_path, "%s", placed);
+  snprintf(fe.movie_text, sizeof fe.movie_text, "REC %s", path_basename(placed));
+  show_toast("Recording inputs to %s", path_basename(placed));
   close_menu();
 }
 
-// The movie to play: the greatest name (byte order) of the entries that are no folder and end
-// in exactly ".femv"; the timestamped names make it the newest. 0 when there is none.
+// A recording's name when the one of its second was taken ("movie-YYYYmmdd-HHMMSS-N.femv", N
+// from 2): its number, with the name it stands in for in plain ("movie-YYYYmmdd-HHMMSS.femv")
+// into plain. 1 for any other name, which stands for itself.
+static uint32_t movie_name_number(const char* name, char* plain, size_t plain_size) {
+  static const char SHAPE[] = "movie-########-######";  // '#': a digit
+  const size_t stem = sizeof SHAPE - 1;
+  for (size_t i = 0; i < stem; i++) {
+    const char c = name[i];
+    if (SHAPE[i] == '#' ? !isdigit((unsigned char)c) : c != SHAPE[i]) return 1;
+  }
+  const char* digits = name + stem + 1;
+  if (name[stem] != '-' || *digits < '1' || *digits > '9') return 1;
+  uint32_t number = 0;
+  const char* end = digits;
+  while (isdigit((unsigned char)*end) && end - digits < 9) {
+    number = number * 10 + uint32_t(*end++ - '0');
+  }
+  if (number < 2 || strcmp(end, ".femv") != 0) return 1;
+  snprintf(plain, plain_size, "%.*s.femv", int(stem), name);
+  return number;
+}
+
+// Whether movie a is newer than movie b: by byte order of the names, with a numbered name right
+// after the one it stands in for, in the order of the numbers.
+static int movie_newer(const char* a, const char* b) {
+  char plain_a[32], plain_b[32];
+  const uint32_t number_a = movie_name_number(a, plain_a, sizeof plain_a);
+  const uint32_t number_b = movie_name_number(b, plain_b, sizeof plain_b);
+  const int order = strcmp(number_a > 1 ? plain_a : a, number_b > 1 ? plain_b : b);
+  return order > 0 || (order == 0 && number_a > number_b);
+}
+
+// The movie to play: the newest (movie_newer) of the entries that are no folder and end in
+// exactly ".femv"; the timestamped names make the greatest name the newest. 0 when there is
+// none.
 static int movie_find_latest(char* newest, size_t newest_size) {
   newest[0] = '\0';
   dir_entry* entries = nullptr;
@@ -93,7 +134,7 @@ static int movie_find_latest(char* newest, size_t newest_size) {
     if (!path_join(path, sizeof path, fe.movies_dir, entries[i].name) || !path_is_file(path)) {
       continue;
     }
-    if (strcmp(entries[i].name, newest) > 0) snprintf(newest, newest_size, "%s", entries[i].name);
+    if (movie_newer(entries[i].name, newest)) snprintf(newest, newest_size, "%s", entries[i].name);
   }
   free(entries);
   return newest[0] != '\0';
@@ -183,6 +224,10 @@ void movie_record_word(uint32_t word) {
   }
   uint8_t bytes[4];
   le_put_u32(bytes, word);
-  fwrite(bytes, 1, sizeof bytes, fe.movie_record);
+  errno = 0;
+  if (fwrite(bytes, 1, sizeof bytes, fe.movie_record) != sizeof bytes) {
+    movie_recording_failed(errno ? errno : EIO);
+    return;
+  }
   fe.movie_record_size += 4;
 }

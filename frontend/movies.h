@@ -16,9 +16,10 @@
 // recording ends ("Recording saved") before it would grow past this.
 constexpr uint64_t MOVIE_FILE_MAX = 12 + uint64_t(STATE_CONTAINER_FILE_MAX) + (64ull << 20);
 
-// "Record Input Movie": stops any movie, writes a new "movie-%Y%m%d-%H%M%S.femv" with the game's
-// state now, and keeps it open for the frame step's words ("REC <name>" overlay). A failure
-// toasts and leaves no file behind. The menu closes and the game resumes in every case.
+// "Record Input Movie": stops any movie, writes a new "movie-%Y%m%d-%H%M%S.femv" (or the next
+// free name when that is taken: "...-2.femv"; no file is replaced) with the game's state now,
+// and keeps it open for the frame step's words ("REC <name>" overlay). A failure toasts and
+// leaves no file behind. The menu closes and the game resumes in every case.
 void movie_start_recording();
 
 // Stops any movie, then loads the starting point of the newest movie and starts its playback
@@ -45,7 +46,8 @@ int movie_parse(const uint8_t* data, uint64_t size, movie_view* view, char* msg,
 // playback 0 is returned and the caller reads the bindings.
 int movie_next_word(uint32_t* word);
 
-// Frame step, step 3: appends the word to an open recording (4 bytes, little-endian; a failed
-// write is not noticed, the file keeps what reached it). A word that would take the file past
-// MOVIE_FILE_MAX ends the recording instead.
+// Frame step, step 3: appends the word to an open recording (4 bytes, little-endian), straight
+// into the file. A write that fails ends the recording at once (movie_recording_failed: the
+// file keeps every whole word before it). A word that would take the file past MOVIE_FILE_MAX
+// ends the recording instead ("Recording saved").
 void movie_record_word(uint32_t word);

@@ -21,20 +21,21 @@ int nvram_file_path(char* out, size_t out_size) {
 }
 
 // The file the restore could not take is about to be written over: it moves to "<name>.bad"
-// first (replacing an older copy), so the scores in it stay at hand. 0 with the reason in msg
-// when it cannot be moved; the write must not happen then.
+// first, or to the next free name when an older copy has that one ("<name>-2.bad"), so the
+// scores in every such file stay at hand. 0 with the reason in msg when it cannot be moved; the
+// write must not happen then.
 static int keep_damaged_file(const char* path, char* msg, size_t msg_size) {
-  char kept[FILE_PATH_MAX];
-  const int n = snprintf(kept, sizeof kept, "%s.bad", path);
-  int error = n < 0 || size_t(n) >= sizeof kept ? ENAMETOOLONG : 0;
-  if (!error && rename(path, kept) == 0) {
+  char wanted[FILE_PATH_MAX], kept[FILE_PATH_MAX];
+  char reason[FILE_MESSAGE_MAX] = "";
+  const int n = snprintf(wanted, sizeof wanted, "%s.bad", path);
+  if (n < 0 || size_t(n) >= sizeof wanted) {
+    file_error_text(ENAMETOOLONG, reason, sizeof reason);
+  } else if (file_move_new(path, wanted, kept, reason, sizeof reason)) {
     log_printf("NVRAM file %s was not loaded; kept as %s", path, kept);
-  } else if (!error) {
-    error = errno == ENOENT ? 0 : errno;  // ENOENT: it went meanwhile, nothing is lost by writing
+  } else if (!path_exists(path)) {
+    reason[0] = '\0';  // it went meanwhile: nothing is lost by writing
   }
-  if (error) {
-    char reason[128];
-    file_error_text(error, reason, sizeof reason);
+  if (reason[0]) {
     message_printf(msg, msg_size, "the unread file cannot be kept as %s.bad: %s",
                    path_basename(path), reason);
     return 0;

@@ -1,5 +1,6 @@
 // PNG assembly: every row gets filter byte 0 (None), the image is deflated in one go at level
-// 6, and the file is built in one buffer and written atomically. Nothing is logged here.
+// 6, and the file is built in one buffer, then written atomically over its path or as a new file
+// beside what is there. Nothing is logged here.
 #include "frontend/png_writer.h"
 
 #include <zlib.h>
@@ -31,14 +32,16 @@ static size_t png_close_chunk(uint8_t* out, const char* type, uint32_t length) {
   return 12 + (size_t)length;
 }
 
-// Sets the message and gives 0.
-static int png_fail(char* msg, size_t msg_size, const char* text) {
+// Sets the message and gives no file.
+static uint8_t* png_fail(char* msg, size_t msg_size, const char* text) {
   if (msg && msg_size) snprintf(msg, msg_size, "%s", text);
-  return 0;
+  return nullptr;
 }
 
-int png_write_rgb_msg(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
-                      char* msg, size_t msg_size) {
+// The whole PNG file in a new buffer (freed by the caller with free()), its length in *size.
+// Null with the reason in msg.
+static uint8_t* png_encode_rgb(const uint8_t* pixels, int32_t width, int32_t height, size_t* size,
+                               char* msg, size_t msg_size) {
   if (!pixels || width <= 0 || height <= 0) return png_fail(msg, msg_size, "bad picture size");
   size_t row = 1 + 3 * (size_t)width;
   size_t raw_size = row * (size_t)height;
@@ -82,8 +85,24 @@ int png_write_rgb_msg(const char* path, const uint8_t* pixels, int32_t width, in
   free(packed);
   at += png_close_chunk(file + at, "IDAT", (uint32_t)packed_size);
   at += png_close_chunk(file + at, "IEND", 0);
+  *size = at;
+  return file;
+}
 
-  int ok = write_file_atomic_msg(path, file, at, msg, msg_size);
+int png_write_rgb_msg(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
+                      char* msg, size_t msg_size) {
+  size_t size = 0;
+  uint8_t* file = png_encode_rgb(pixels, width, height, &size, msg, msg_size);
+  const int ok = file && write_file_atomic_msg(path, file, size, msg, msg_size);
+  free(file);
+  return ok;
+}
+
+int png_write_rgb_new(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
+                      char* placed, char* msg, size_t msg_size) {
+  size_t size = 0;
+  uint8_t* file = png_encode_rgb(pixels, width, height, &size, msg, msg_size);
+  const int ok = file && write_file_new_msg(path, file, size, placed, msg, msg_size);
   free(file);
   return ok;
 }

@@ -15,3 +15,8 @@ int png_write_rgb(const char* path, const uint8_t* pixels, int32_t width, int32_
 // "compression failed", or what the atomic write says ("PATH is not a file (a device)").
 int png_write_rgb_msg(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
                       char* msg, size_t msg_size);
+
+// png_write_rgb_msg as a new file: path when it is free, else the next free name beside it
+// (write_file_new_msg); the name used goes to placed (FILE_PATH_MAX bytes).
+int png_write_rgb_new(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
+                      char* placed, char* msg, size_t msg_size);

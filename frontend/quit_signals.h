@@ -1,6 +1,7 @@
 // The signals the program answers itself. SIGHUP (the terminal closed, a logout), SIGTERM and
-// SIGINT ask for a quit the way closing the window does: the main loop stops the game with the
-// autosave the settings ask for, and the shutdown writes settings.ini and NVRAM and returns 0.
+// SIGINT ask for a quit, which happens at once: the main loop stops the game with the autosave
+// the settings ask for (no dialog waits, even when the autosave fails), and the shutdown writes
+// settings.ini and NVRAM and returns 0.
 // SIGPIPE and SIGXFSZ are ignored, so that a write into a closed pipe or past a file-size limit
 // fails as a write and is reported like any other failed write, instead of ending the run.
 #pragma once

@@ -52,10 +52,12 @@ int take_screenshot() {
   int32_t w = 0, h = 0;
   uint8_t* rgb = screenshot_rgb(fe.settings.rotation, &w, &h);
   if (!rgb) return 0;
-  const int written = path_ok && png_write_rgb_msg(path, rgb, w, h, reason, sizeof reason);
+  // A name already taken (two shots in one second, the clock set back) gets the next free one.
+  char placed[FILE_PATH_MAX];
+  const int written = path_ok && png_write_rgb_new(path, rgb, w, h, placed, reason, sizeof reason);
   free(rgb);
   if (written) {
-    show_toast("Screenshot saved: %s", name);
+    show_toast("Screenshot saved: %s", path_basename(placed));
   } else {
     show_failure_toast("Screenshot failed: ", path, reason, "");
   }

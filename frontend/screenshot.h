@@ -17,7 +17,8 @@ void screenshot_rotate_rgb(const uint32_t* frame, int32_t width, int32_t height,
 uint8_t* screenshot_rgb(int32_t rotation, int32_t* width, int32_t* height);
 
 // Writes "shot-%Y%m%d-%H%M%S-%03u.png" (local time, frame counter mod 1000) in the screenshots
-// folder, turned by the rotation setting, and toasts "Screenshot saved: %s" with the file name
-// or "Screenshot failed: %s" with the path. 1 when written; 0 on failure, and 0 without any
+// folder, or the next free name when that one is taken ("...-2.png"; nothing is replaced),
+// turned by the rotation setting, and toasts "Screenshot saved: %s" with the file name or
+// "Screenshot failed: %s" with the path. 1 when written; 0 on failure, and 0 without any
 // message when the picture's buffer cannot be allocated.
 int take_screenshot();

@@ -26,9 +26,11 @@
 #include "file_bytes.h"
 #include "frontend/file_util.h"
 #include "frontend/frontend_state.h"
+#include "frontend/log.h"
 #include "frontend/platform.h"
 #include "frontend/slots.h"
 #include "frontend/state_container.h"
+#include "held_child.h"
 #include "png_read.h"
 #include "scratch_dir.h"
 #include "sh2_program.h"
@@ -462,6 +464,51 @@ TEST_F(FrontendRunTest, ASecondCopyOnTheSameDataFolderSaysSoAndTouchesNothing) {
   ASSERT_EQ(start(&fake_game_descriptor, {"--rom", rom}), -1);
   EXPECT_EQ(fe.rom_ready, 1);
   EXPECT_EQ(frontend_shutdown(), 0);
+}
+
+// A folder where the lock file goes: no copy can take the lock, so no copy keeps another out.
+// The person is told so (over the menu in a dialog, over the game in a toast), and a copy
+// started beside one that runs leaves that one's log and temporary files alone.
+TEST_F(FrontendRunTest, ALockThatCannotBeTakenIsToldAndTheOtherCopysLogAndWritesAreLeftAlone) {
+  const std::string data = data_dir("Fake Game");
+  const std::string lock = data + "frontend.lock";
+  ASSERT_EQ(path_make_dirs(lock.c_str()), 1);
+  // Another copy's write under way, which the start must not take for a killed run's.
+  const std::string writing = data + ".settings.ini.Qx81Lm.tmp";
+  ASSERT_TRUE(write_text(writing, "half"));
+
+  ASSERT_EQ(start(&fake_game_descriptor, {}), -1);
+  EXPECT_EQ(read_text(writing), "half");
+  ASSERT_EQ(fe.menu.depth, 2);
+  EXPECT_EQ(fe.menu.page_stack[1], int32_t(MENU_PAGE_ERROR));
+  EXPECT_STREQ(fe.error_title, "Data folder not locked");
+  EXPECT_EQ(std::string(fe.error_body),
+            "The data folder's lock cannot be taken:\n" + lock +
+                " (not a file (a folder))\n\nA second copy of Fake Game started on this data "
+                "folder would not be kept out, and the two would write over each other's settings "
+                "and saves.");
+  EXPECT_TRUE(has(log_messages(fe.log_path),
+                  "the data folder is not locked (" + lock +
+                      " is not a file (a folder)): a second copy would not be kept out"));
+  frontend_shutdown();
+
+  // The first copy: another process with the log open (a child of this test).
+  held_child first([&] {
+    log_file_open((data + "frontend.log").c_str());
+    log_printf("the first copy's line");
+    return true;
+  });
+  ASSERT_TRUE(first.ready());
+  const std::string first_log = read_text(data + "frontend.log");
+
+  const std::string rom = fake_rom();
+  ASSERT_EQ(start(&fake_game_descriptor, {"--rom", rom, "--no-menu"}), -1);
+  EXPECT_EQ(fe.running, 1);
+  EXPECT_EQ(
+      std::string(fe.toast_text),
+      "Cannot lock " + lock + " (not a file (a folder)): a second copy would not be kept out");
+  EXPECT_EQ(frontend_shutdown(), 0);
+  EXPECT_EQ(read_text(data + "frontend.log"), first_log);
 }
 
 TEST_F(FrontendRunTest, TemporaryFilesAKilledRunLeftAreRemovedAtTheNextStart) {

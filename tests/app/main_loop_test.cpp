@@ -1,10 +1,12 @@
 // The main loop with the fake game and the test platform: pacing (exact rate with its cap and
-// tolerance, display sync), the --frames limit, rewind and its mark, events (quit, focus, drops,
-// hot-plug, Alt+Return), the menu's latches and raw-event pages, the hotkeys in their tiers,
-// stick navigation, the menu combination, the page dispatch over a test page table, sleeping,
-// and resting: an idle menu waits for events instead of drawing the same picture again.
+// tolerance, display sync), the --frames limit, rewind and its mark, events (the window's close
+// and quit signals, focus, drops, hot-plug, Alt+Return), the menu's latches and raw-event pages,
+// the hotkeys in their tiers, stick navigation, the menu combination, the page dispatch over a
+// test page table, sleeping, and resting: an idle menu waits for events instead of drawing the
+// same picture again.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,9 +15,11 @@
 #include "app/main_loop.h"
 #include "fake_game.h"
 #include "frontend/audio_output.h"
+#include "frontend/file_util.h"
 #include "frontend/frontend_state.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/messages.h"
+#include "frontend/quit_signals.h"
 #include "frontend/rewind.h"
 #include "frontend/slots.h"
 #include "frontend_fixture.h"
@@ -212,6 +216,55 @@ TEST_F(MainLoopTest, QuittingWhilePlayingAutosavesAndFocusLossPausesIntoTheMenu)
   EXPECT_EQ(fe.quit, 1);
   EXPECT_EQ(fe.running, 0);
   EXPECT_TRUE(exists_at_all(dir.at("states/fakegame-1234ABCD/autosave.fest")));
+}
+
+// A folder where the autosave goes makes it fail, even for root. The window's close then goes
+// the way of the pause menu's Exit: the program stays and asks; a second close is its "Yes".
+TEST_F(MainLoopTest, ClosingTheWindowWhenTheAutosaveFailsStaysAndASecondCloseQuitsWithoutIt) {
+  const std::string autosave = dir.at("states/fakegame-1234ABCD/autosave.fest");
+  ASSERT_EQ(path_make_dirs(autosave.c_str()), 1);
+  const input_event quit = event_of(INPUT_EVENT_QUIT);
+  for (int menu_open : {0, 1}) {
+    SCOPED_TRACE(menu_open ? "over the Display page" : "over the game");
+    if (menu_open) {
+      open_menu(MENU_PAGE_PAUSE);
+      menu_push_page(MENU_PAGE_DISPLAY);
+    } else {
+      close_menu();
+    }
+    main_loop_handle_event(&quit);
+    EXPECT_EQ(fe.quit, 0);
+    EXPECT_EQ(fe.running, 1);
+    EXPECT_EQ(fe.menu_open, 1);
+    const std::vector<int32_t> stack(fe.menu.page_stack, fe.menu.page_stack + fe.menu.depth);
+    const std::vector<int32_t> expected =
+        menu_open ? std::vector<int32_t>{MENU_PAGE_PAUSE, MENU_PAGE_DISPLAY, MENU_PAGE_CONFIRM,
+                                         MENU_PAGE_ERROR}
+                  : std::vector<int32_t>{MENU_PAGE_PAUSE, MENU_PAGE_CONFIRM, MENU_PAGE_ERROR};
+    EXPECT_EQ(stack, expected);
+    EXPECT_STREQ(fe.error_title, "Autosave failed");
+    EXPECT_EQ(fe.confirm_action, int32_t(CONFIRM_EXIT_UNSAVED));
+    EXPECT_STREQ(fe.confirm_text, "Exit without the autosave? Unsaved progress will be lost.");
+  }
+  main_loop_handle_event(&quit);
+  EXPECT_EQ(fe.quit, 1);
+  EXPECT_EQ(fe.running, 0);
+  EXPECT_TRUE(path_is_dir(autosave.c_str()));
+}
+
+// A quit signal may come with nobody at the screen: it quits at once, the autosave tried once.
+TEST_F(MainLoopTest, AQuitSignalQuitsAtOnceEvenWhenTheAutosaveFails) {
+  const std::string autosave = dir.at("states/fakegame-1234ABCD/autosave.fest");
+  ASSERT_EQ(path_make_dirs(autosave.c_str()), 1);
+  log_capture log(dir.at("signal.log"));
+  quit_signals_install();
+  raise(SIGTERM);
+  main_loop_iteration();
+  quit_signals_restore();
+  EXPECT_EQ(fe.quit, 1);
+  EXPECT_EQ(fe.running, 0);
+  EXPECT_TRUE(log.has("SIGTERM received: quitting"));
+  EXPECT_TRUE(log.has_prefix("Save failed: "));
 }
 
 TEST_F(MainLoopTest, AFileDroppedOnTheRunningGameOpensThePauseMenuRomSelectionAndTheQuestion) {

@@ -1,5 +1,7 @@
 // Atomic whole-file writes: the target holds its old bytes or all of the new ones, no temporary
-// file survives a failure, and a target that is not a regular file is never written into.
+// file survives a failure, and a target that is not a regular file is never written into. New
+// files (created, moved or written): a name already taken gives the next free one, and nothing
+// that exists is replaced, not even by a second process placing the same name at once.
 // Faults are real and work for root too (the CI runs as root): a file-size limit in place of a
 // full disk, a folder, FIFO or device node in the target's place, a missing parent, and a close
 // that fails (this binary is linked with fclose wrapped). Device nodes are made with mknod
@@ -18,6 +20,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "frontend/file_util.h"
 #include "scratch_dir.h"
@@ -259,4 +262,153 @@ TEST(StaleTemporaryFiles, OnlyRegularFilesOfTheTemporaryShapeAreRemoved) {
   EXPECT_EQ(remove_stale_temp_files(dir.path().c_str()), 1);
   EXPECT_EQ(names_in(dir.path()), expected);
   EXPECT_EQ(read_text(target), "keep");
+}
+
+// The three ways a new file comes to be, each given a folder of its own for what it needs
+// besides, the wanted path and the bytes; each fills placed and answers 1, or 0 with msg.
+struct new_file_way {
+  const char* what;
+  int (*make)(const scratch_dir& dir, const std::string& path, const std::string& bytes,
+              char* placed, char* msg);
+};
+
+const new_file_way NEW_FILE_WAYS[] = {
+    {"created",
+     [](const scratch_dir&, const std::string& path, const std::string& bytes, char* placed,
+        char* msg) {
+       FILE* file = file_create_new(path.c_str(), placed, msg, FILE_MESSAGE_MAX);
+       if (!file) return 0;
+       fputs(bytes.c_str(), file);
+       return fclose(file) == 0 ? 1 : 0;
+     }},
+    {"moved",
+     [](const scratch_dir& dir, const std::string& path, const std::string& bytes, char* placed,
+        char* msg) {
+       const std::string from = dir.at("source-" + std::to_string(getpid()) + ".part");
+       EXPECT_TRUE(write_text(from, bytes));
+       const int moved = file_move_new(from.c_str(), path.c_str(), placed, msg, FILE_MESSAGE_MAX);
+       EXPECT_EQ(exists_at_all(from), !moved);
+       unlink(from.c_str());
+       return moved;
+     }},
+    {"written",
+     [](const scratch_dir&, const std::string& path, const std::string& bytes, char* placed,
+        char* msg) {
+       return write_file_new_msg(path.c_str(), bytes.data(), bytes.size(), placed, msg,
+                                 FILE_MESSAGE_MAX);
+     }},
+};
+
+TEST(NewFile, ATakenNameGivesTheNextFreeNameBeforeTheExtensionAndNothingIsReplaced) {
+  struct taken_case {
+    const char* wanted;
+    std::vector<const char*> taken;  // regular files already there, "name/" a folder, "name@" a
+                                     // link to nothing
+    const char* placed;
+  };
+  const taken_case cases[] = {
+      {"shot.png", {}, "shot.png"},
+      {"shot.png", {"shot.png"}, "shot-2.png"},
+      {"shot.png", {"shot.png", "shot-2.png", "shot-3.png"}, "shot-4.png"},
+      {"shot.png", {"shot.png", "shot-3.png"}, "shot-2.png"},
+      {"x.nv.bad", {"x.nv.bad"}, "x.nv-2.bad"},
+      {"notes", {"notes"}, "notes-2"},
+      {".hidden", {".hidden"}, ".hidden-2"},
+      {"movie.femv", {"movie.femv/"}, "movie-2.femv"},
+      {"movie.femv", {"movie.femv@"}, "movie-2.femv"},
+  };
+  for (const new_file_way& way : NEW_FILE_WAYS) {
+    for (const taken_case& c : cases) {
+      SCOPED_TRACE(std::string(way.what) + " as " + c.wanted + " beside " +
+                   std::to_string(c.taken.size()) + " taken names");
+      scratch_dir dir;
+      std::set<std::string> expected = {c.placed};
+      for (std::string name : c.taken) {
+        const char kind = name.back();
+        if (kind == '/' || kind == '@') name.pop_back();
+        if (kind == '/') {
+          ASSERT_EQ(mkdir(dir.at(name).c_str(), 0755), 0);
+        } else if (kind == '@') {
+          ASSERT_EQ(symlink(dir.at("elsewhere").c_str(), dir.at(name).c_str()), 0);
+        } else {
+          ASSERT_TRUE(write_text(dir.at(name), "older " + name));
+        }
+        expected.insert(name);
+      }
+      char placed[FILE_PATH_MAX] = "";
+      char message[FILE_MESSAGE_MAX] = "";
+      ASSERT_EQ(way.make(dir, dir.at(c.wanted), "new bytes", placed, message), 1) << message;
+      EXPECT_EQ(std::string(placed), dir.at(c.placed));
+      EXPECT_EQ(read_text(dir.at(c.placed)), "new bytes");
+      EXPECT_EQ(names_in(dir.path()), expected);
+      for (const char* name : c.taken) {
+        if (node_type(dir.at(name)) == S_IFREG) {
+          EXPECT_EQ(read_text(dir.at(name)), "older " + std::string(name));
+        }
+      }
+      EXPECT_FALSE(exists_at_all(dir.at("elsewhere")));  // no file made through the link
+    }
+  }
+}
+
+TEST(NewFile, AFailureSaysWhyAndLeavesNothingBehind) {
+  for (const new_file_way& way : NEW_FILE_WAYS) {
+    SCOPED_TRACE(way.what);
+    scratch_dir dir;
+    char placed[FILE_PATH_MAX] = "";
+    char message[FILE_MESSAGE_MAX] = "";
+    EXPECT_EQ(way.make(dir, dir.at("missing/shot.png"), "x", placed, message), 0);
+    EXPECT_STREQ(message, "no such file or directory");
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{});
+  }
+  // A full disk while the new file is written: no temporary file and no new file stay.
+  scratch_dir dir;
+  ASSERT_TRUE(write_text(dir.at("shot.png"), "older"));
+  char placed[FILE_PATH_MAX] = "";
+  char message[FILE_MESSAGE_MAX] = "";
+  const std::string data(1 << 20, 'n');
+  {
+    write_limit disk_full(1000);
+    EXPECT_EQ(write_file_new_msg(dir.at("shot.png").c_str(), data.data(), data.size(), placed,
+                                 message, sizeof message),
+              0);
+  }
+  EXPECT_STREQ(message, "file too large");
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"shot.png"});
+  EXPECT_EQ(read_text(dir.at("shot.png")), "older");
+}
+
+TEST(NewFile, TwoProcessesPlacingOneNameAtOnceEachKeepEveryFileOfTheirs) {
+  for (const new_file_way& way : NEW_FILE_WAYS) {
+    SCOPED_TRACE(way.what);
+    scratch_dir dir;
+    ASSERT_EQ(mkdir(dir.at("shots").c_str(), 0755), 0);
+    const std::string wanted = dir.at("shots/shot.png");
+    const int rounds = 60;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int failures = 0;
+      for (int i = 0; i < rounds; i++) {
+        char placed[FILE_PATH_MAX], message[FILE_MESSAGE_MAX];
+        failures += !way.make(dir, wanted, "theirs " + std::to_string(i), placed, message);
+      }
+      _exit(failures ? 1 : 0);
+    }
+    int failures = 0;
+    for (int i = 0; i < rounds; i++) {
+      char placed[FILE_PATH_MAX], message[FILE_MESSAGE_MAX];
+      failures += !way.make(dir, wanted, "mine " + std::to_string(i), placed, message);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other writer failed";
+    EXPECT_EQ(failures, 0);
+    std::set<std::string> contents;
+    for (const std::string& name : names_in(dir.at("shots"))) {
+      contents.insert(read_text(dir.at("shots/" + name)));
+    }
+    EXPECT_EQ(contents.size(), size_t(2 * rounds)) << "a file of one writer replaced another";
+    EXPECT_TRUE(contents.count("mine 0") && contents.count("theirs " + std::to_string(rounds - 1)));
+  }
 }

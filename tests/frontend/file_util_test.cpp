@@ -13,6 +13,7 @@
 
 #include "frontend/file_util.h"
 #include "frontend/log.h"
+#include "held_child.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -441,6 +442,39 @@ TEST(Log, AFifoInTheLogsPlaceIsNotOpenedAndTheLineSaysWhy) {
   EXPECT_EQ(unstamped(lines[0]),
             "cannot open the log " + fifo + ": " + fifo + " is not a file (a FIFO)\n");
   EXPECT_EQ(unstamped(lines[1]), "still told\n");
+}
+
+// Two copies that could not tell of each other (their data folder's lock file unusable): the
+// second must not wipe the first's log, nor write into it.
+TEST(Log, ALogAnotherProcessHoldsOpenIsNeitherTruncatedNorWritten) {
+  scratch_dir dir;
+  const std::string path = dir.at("frontend.log");
+  held_child first([&] {
+    log_file_open(path.c_str());
+    log_printf("the first copy's line");
+    return true;
+  });
+  ASSERT_TRUE(first.ready());
+  const std::string before = read_text(path);
+  ASSERT_EQ(unstamped(before), "the first copy's line\n");
+
+  testing::internal::CaptureStderr();
+  log_file_open(path.c_str());
+  log_printf("the second copy's line");
+  const std::string err = testing::internal::GetCapturedStderr();
+  log_file_close();
+  EXPECT_EQ(read_text(path), before);
+  const std::vector<std::string> lines = lines_of(err);
+  ASSERT_EQ(lines.size(), 2u) << err;
+  EXPECT_EQ(unstamped(lines[0]),
+            "cannot open the log " + path + ": " + path + " is in use by another process\n");
+
+  // Once the first copy has gone, however it went, the log is the next run's.
+  first.end();
+  log_file_open(path.c_str());
+  log_printf("the next run's line");
+  log_file_close();
+  EXPECT_EQ(unstamped(read_text(path)), "the next run's line\n");
 }
 
 TEST(Log, StillWritesToStderrWithoutAFileAndCutsLongMessages) {

@@ -1,6 +1,8 @@
 // Input movies with the fake game: a recording played back gives the same words and the same
 // final state; the newest movie is chosen by name; bad movie files are refused with their exact
-// message and leave the game alone; a full disk or a missing folder leaves no recording behind.
+// message and leave the game alone; a full disk or a missing folder leaves no recording behind;
+// a new movie never replaces a file; each word is in the file at once, and a write or close that
+// fails ends the recording and says so.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <random>
 #include <string>
@@ -25,6 +26,7 @@
 #include "frontend/slots.h"
 #include "frontend/state_container.h"
 #include "frontend_fixture.h"
+#include "log_capture.h"
 #include "test_platform.h"
 #include "write_limit.h"
 
@@ -178,15 +180,18 @@ TEST_F(MoviesTest, AKeyHeldWhenPlaybackEndsCountsOnlyAfterItWasLetGo) {
   EXPECT_EQ(fe.input_word & first.mask, first.mask);
 }
 
-TEST_F(MoviesTest, TheGreatestMovieNamePlaysAndFoldersFifosAndOtherCasesAreSkipped) {
+TEST_F(MoviesTest, TheNewestMovieNamePlaysAndFoldersFifosAndOtherCasesAreSkipped) {
+  // The newest is the greatest name, but a recording that found its second's name taken is
+  // numbered ("-2", "-10") and is newer than the plain name and the lower numbers.
   const struct {
     const char* name;
     uint32_t start_frame;
   } movies[] = {
-      {"movie-20240101-000000.femv", 20},
-      {"movie-20231231-235959.femv", 10},
-      {"movie-20991231-000001.FEMV", 30},
-      {"movie-20991231-000002.femv.bak", 40},
+      {"movie-20240101-000000.femv", 20},    {"movie-20231231-235959.femv", 10},
+      {"movie-20240101-000000-2.femv", 21},  {"movie-20240101-000000-10.femv", 23},
+      {"movie-20240101-000000-9.femv", 22},  {"movie-20231231-235959-11.femv", 11},
+      {"movie-20991231-000001.FEMV", 30},    {"movie-20991231-000002.femv.bak", 40},
+      {"movie-20991231-000002-2.femvx", 41},
   };
   for (const auto& m : movies) {
     fake.frame_count = m.start_frame;
@@ -200,8 +205,8 @@ TEST_F(MoviesTest, TheGreatestMovieNamePlaysAndFoldersFifosAndOtherCasesAreSkipp
   fake.frame_count = 0;
   play_latest_movie();
   ASSERT_NE(fe.movie_data, nullptr);
-  EXPECT_EQ(fake.frame_count, 20u);
-  EXPECT_STREQ(fe.movie_text, "PLAY movie-20240101-000000.femv");
+  EXPECT_EQ(fake.frame_count, 23u);
+  EXPECT_STREQ(fe.movie_text, "PLAY movie-20240101-000000-10.femv");
 }
 
 TEST_F(MoviesTest, BadMovieFilesAreRefusedAndTheGameGoesOn) {
@@ -350,27 +355,115 @@ TEST_F(MoviesTest, AFullDiskLeavesNoRecordingBehindAndStillClosesTheMenu) {
   EXPECT_EQ(fe.menu_open, 0);
 }
 
-TEST_F(MoviesTest, ADeviceUnderTheNewMoviesNameIsRefusedNotWrittenInto) {
-  // Every name the next seconds can give is a link to a device node of the test's own.
+TEST_F(MoviesTest, ANameAlreadyTakenGivesTheNextFreeNameAndReplacesNothing) {
+  // Every name the next seconds can give is taken: by an earlier movie, or by a link to a device
+  // node of the test's own, which must be neither followed nor written into.
   const std::string device = dir.at("device");
   ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-  for (time_t t = time(nullptr); t < time(nullptr) + 3; t++) {
-    char name[64];
-    struct tm local;
-    localtime_r(&t, &local);
-    strftime(name, sizeof name, "movie-%Y%m%d-%H%M%S.femv", &local);
-    ASSERT_EQ(symlink(device.c_str(), movie_path(name).c_str()), 0);
+  const std::vector<std::string> names = names_for_coming_seconds("movie-%Y%m%d-%H%M%S", 3);
+  for (const std::string& n : names) {
+    ASSERT_TRUE(write_text(movie_path(n + ".femv"), "an earlier movie"));
+    ASSERT_EQ(symlink(device.c_str(), movie_path(n + "-2.femv").c_str()), 0);
   }
   open_extras_page();
   movie_start_recording();
-  const std::string toast = fe.toast_text;
-  ASSERT_EQ(toast.rfind("Cannot write " + movie_path("movie-"), 0), 0u) << toast;
-  EXPECT_NE(toast.find(" (not a file (a character device))"), std::string::npos) << toast;
-  EXPECT_EQ(fe.movie_record, nullptr);
-  EXPECT_EQ(fe.menu_open, 0);
+  ASSERT_NE(fe.movie_record, nullptr) << fe.toast_text;
+  const std::string text = fe.movie_text;
+  ASSERT_EQ(text.rfind("REC movie-", 0), 0u) << text;
+  const std::string name = text.substr(4);
+  EXPECT_EQ(name.substr(name.size() - 7), "-3.femv");
+  EXPECT_EQ(std::string(fe.toast_text), "Recording inputs to " + name);
+  step(0x42);
+  movie_stop_recording();
+  for (const std::string& n : names) {
+    EXPECT_EQ(read_text(movie_path(n + ".femv")), "an earlier movie");
+    struct stat link;
+    ASSERT_EQ(lstat(movie_path(n + "-2.femv").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+  }
   struct stat st;
   ASSERT_EQ(stat(device.c_str(), &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+  // The recording just made is the newest, though its plain name belongs to an older movie.
+  for (const std::string& n : names) {
+    if (name.rfind(n, 0) == 0) continue;
+    unlink(movie_path(n + ".femv").c_str());  // a later second's names, of no movie yet
+    unlink(movie_path(n + "-2.femv").c_str());
+  }
+  play_latest_movie();
+  ASSERT_NE(fe.movie_data, nullptr) << fe.toast_text;
+  EXPECT_EQ(std::string(fe.movie_text), "PLAY " + name);
+  EXPECT_EQ(step(0), 0x42u);
+}
+
+TEST_F(MoviesTest, EveryRecordedWordIsInTheFileAtOnce) {
+  open_extras_page();
+  movie_start_recording();
+  ASSERT_NE(fe.movie_record, nullptr);
+  const std::string path = movie_path(std::string(fe.movie_text).substr(4));
+  const uint64_t start = fe.movie_record_size;
+  for (uint32_t word : {7u, 8u, 9u}) step(word);
+  // Read through another descriptor while the recording is open: a crash now loses nothing.
+  const file_bytes file = bytes_read(path);
+  ASSERT_EQ(file.size(), start + 12);
+  EXPECT_EQ(bytes_get_u32(file, start + 8), 9u);
+  movie_stop_recording();
+}
+
+// A full disk (a file-size limit, which binds root too) in the middle of a recording, the
+// limit falling on a word's first byte or inside a word.
+TEST_F(MoviesTest, AFailedWriteStopsTheRecordingAtOnceAndKeepsEveryWholeFrame) {
+  for (uint64_t torn : {0, 3}) {
+    SCOPED_TRACE(torn);
+    clear_movies();
+    log_capture log(dir.at("movies.log"));
+    open_extras_page();
+    movie_start_recording();
+    ASSERT_NE(fe.movie_record, nullptr);
+    const std::string path = movie_path(std::string(fe.movie_text).substr(4));
+    const uint64_t start = fe.movie_record_size;
+    {
+      write_limit disk_full(start + 4 * 5 + torn);
+      for (uint32_t i = 0; i < 8; i++) step(0x100 + i);
+    }
+    EXPECT_EQ(fe.movie_record, nullptr);
+    EXPECT_STREQ(fe.movie_text, "");
+    const std::string failure = "Recording stopped: cannot write " + path + " (file too large)";
+    EXPECT_EQ(std::string(fe.toast_text), failure);
+    EXPECT_TRUE(log.has(failure)) << log.text();
+    const file_bytes file = bytes_read(path);
+    ASSERT_EQ(file.size(), start + 4 * 5);
+    EXPECT_EQ(bytes_get_u32(file, start + 4 * 4), 0x104u);
+
+    movie_stop_all();  // nothing left to close: no "Recording saved"
+    EXPECT_EQ(log.text().find("Recording saved"), std::string::npos);
+    play_latest_movie();
+    ASSERT_NE(fe.movie_data, nullptr);
+    EXPECT_EQ(fe.movie_size - fe.movie_pos, 4u * 5);
+    movie_stop_all();
+  }
+}
+
+// A close that fails (as a network file system may report a deferred write error there).
+TEST_F(MoviesTest, AFailedCloseIsToldInsteadOfRecordingSaved) {
+  open_extras_page();
+  movie_start_recording();
+  ASSERT_NE(fe.movie_record, nullptr);
+  const std::string path = movie_path(std::string(fe.movie_text).substr(4));
+  fclose(fe.movie_record);
+  cookie_io_functions_t failing_close = {};
+  failing_close.close = [](void*) {
+    errno = EIO;
+    return -1;
+  };
+  fe.movie_record = fopencookie(nullptr, "w", failing_close);
+  ASSERT_NE(fe.movie_record, nullptr);
+  movie_stop_recording();
+  EXPECT_EQ(fe.movie_record, nullptr);
+  EXPECT_EQ(std::string(fe.toast_text),
+            "Recording failed: cannot close " + path + " (input/output error)");
+  EXPECT_STREQ(fe.movie_text, "");
 }
 
 TEST_F(MoviesTest, ARecordingEndsBeforeItGrowsPastWhatPlaybackReads) {

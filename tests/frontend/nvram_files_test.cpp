@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 
+#include "as_nobody.h"
 #include "fake_game.h"
 #include "frontend/file_util.h"
 #include "frontend/frontend_state.h"
@@ -206,27 +208,48 @@ TEST_F(NvramFilesTest, AFileTheRestoreRefusedIsKeptAsBadBeforeItIsWrittenOver) {
   fake.nvram_dirty = 1;
   save_nvram();
   EXPECT_EQ(read_text(file()), eeprom());
-  EXPECT_EQ(read_text(file() + ".bad"), damaged);  // one copy, the older one replaced
-  EXPECT_TRUE(log.has("NVRAM file " + file() + " was not loaded; kept as " + file() + ".bad"));
+  EXPECT_EQ(read_text(file() + ".bad"), "an older copy");  // never replaced
+  const std::string second = dir.at("nvram/fakegame-1234ABCD.nv-2.bad");
+  EXPECT_EQ(read_text(second), damaged);
+  EXPECT_TRUE(log.has("NVRAM file " + file() + " was not loaded; kept as " + second));
 
   // The file now written is this run's own: the next write goes over it.
   fake.nvram[0] = 0x43;
   fake.nvram_dirty = 1;
   save_nvram();
   EXPECT_EQ(read_text(file()), eeprom());
-  EXPECT_EQ(read_text(file() + ".bad"), damaged);
+  EXPECT_EQ(read_text(second), damaged);
+
+  // A third damaged file goes beside both, whatever holds the names before it.
+  const std::string third = dir.at("nvram/fakegame-1234ABCD.nv-3.bad");
+  ASSERT_EQ(mkdir(third.c_str(), 0755), 0);
+  ASSERT_TRUE(write_text(third + "/x", "x"));
+  const std::string another(300, '\x33');
+  ASSERT_TRUE(write_text(file(), another));
+  restore_nvram();
+  fake.nvram_dirty = 1;
+  save_nvram();
+  EXPECT_EQ(read_text(dir.at("nvram/fakegame-1234ABCD.nv-4.bad")), another);
+  EXPECT_EQ(read_text(second), damaged);
+  EXPECT_EQ(read_text(third + "/x"), "x");
+  EXPECT_EQ(read_text(file()), eeprom());
 }
 
+// Root moves any file, so the folder nobody else may write is tried by "nobody".
 TEST_F(NvramFilesTest, ADamagedFileThatCannotBeKeptIsNotWrittenOver) {
   const std::string damaged(255, '\x5A');
   ASSERT_TRUE(write_text(file(), damaged));
   restore_nvram();
-  // A non-empty folder in the copy's place stops the move, even for root.
-  ASSERT_EQ(mkdir((file() + ".bad").c_str(), 0755), 0);
-  ASSERT_TRUE(write_text(file() + ".bad/x", "x"));
-  fake.nvram_dirty = 1;
-  save_nvram();
-  EXPECT_EQ(read_text(file()), damaged);
-  EXPECT_EQ(std::string(fe.toast_text).rfind("NVRAM save failed: " + file() + " (", 0), 0u)
-      << fe.toast_text;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // "nobody" may look, but not write in nvram/
+  const int status = run_as_nobody(1, [&] {
+    fake.nvram_dirty = 1;
+    save_nvram();
+    const std::string expected = "NVRAM save failed: " + file() +
+                                 " (the unread file cannot be kept as fakegame-1234ABCD.nv.bad: "
+                                 "permission denied)";
+    if (read_text(file()) != damaged) return 1;
+    return std::string(fe.toast_text) == expected ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(names_in(dir.at("nvram")), std::set<std::string>{"fakegame-1234ABCD.nv"});
 }

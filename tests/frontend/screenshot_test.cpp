@@ -1,9 +1,10 @@
-// Screenshots: the turn into RGB bytes, the PNG file and its name, the toasts, and the exit
-// screenshot's unturned buffer.
+// Screenshots: the turn into RGB bytes, the PNG file and its name (the next free one when it is
+// taken), the toasts, and the exit screenshot's unturned buffer.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,31 +87,34 @@ TEST_F(ScreenshotTest, TheGamesDefaultTurnGivesATurnedPngOfTheUncorrectedPicture
   EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(ScreenshotTest, ASecondShotInTheSameSecondReplacesTheFirst) {
+TEST_F(ScreenshotTest, AShotWhoseNameIsTakenGetsTheNextFreeNameAndReplacesNothing) {
+  // Every name the next seconds can give at frame 7 is taken, and so is its "-2" (by a link to
+  // nothing, which must not be followed): two shots in one second, or the clock set back.
   fe.settings.rotation = 0;
-  for (int attempt = 0; attempt < 3; attempt++) {
-    for (const char* folder : {fe.screenshots_dir}) {
-      for (const std::string& f : files_in(folder)) unlink((std::string(folder) + "/" + f).c_str());
-    }
-    fake.frame_count = 1;
-    fetch_frame();
-    ASSERT_EQ(take_screenshot(), 1);
-    const std::string first = fe.toast_text;
-    fake.frame_count = 2;
-    fetch_frame();
-    ASSERT_EQ(take_screenshot(), 1);
-    if (first != fe.toast_text) continue;  // the clock ticked over a second between them
-    const std::vector<std::string> files = files_in(fe.screenshots_dir);
-    ASSERT_EQ(files.size(), 1u);
-    uint32_t w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(png_read_rgb(std::string(fe.screenshots_dir) + "/" + files[0], &w, &h, &rgb));
-    EXPECT_EQ(w, 320u);
-    const uint32_t p = fake_game_pixel(100, 0, 2, 0);
-    EXPECT_EQ(rgb[300], p >> 16 & 255) << "the second picture is the one kept";
-    return;
+  fe.frame_counter = 7;
+  const std::vector<std::string> stems = names_for_coming_seconds("shot-%Y%m%d-%H%M%S-007", 3);
+  for (const std::string& stem : stems) {
+    ASSERT_TRUE(write_text(std::string(fe.screenshots_dir) + "/" + stem + ".png", "older shot"));
+    ASSERT_EQ(symlink(dir.at("nowhere").c_str(),
+                      (std::string(fe.screenshots_dir) + "/" + stem + "-2.png").c_str()),
+              0);
   }
-  FAIL() << "no two shots fell within one second";
+  fake.frame_count = 2;
+  fetch_frame();
+  ASSERT_EQ(take_screenshot(), 1);
+  const std::string toast = fe.toast_text;
+  ASSERT_EQ(toast.rfind("Screenshot saved: shot-", 0), 0u) << toast;
+  const std::string name = toast.substr(strlen("Screenshot saved: "));
+  EXPECT_EQ(name.substr(name.size() - 10), "-007-3.png");
+  for (const std::string& stem : stems) {
+    EXPECT_EQ(read_text(std::string(fe.screenshots_dir) + "/" + stem + ".png"), "older shot");
+  }
+  EXPECT_FALSE(exists_at_all(dir.at("nowhere")));
+  uint32_t w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(png_read_rgb(std::string(fe.screenshots_dir) + "/" + name, &w, &h, &rgb));
+  EXPECT_EQ(w, 320u);
+  EXPECT_EQ(rgb[300], fake_game_pixel(100, 0, 2, 0) >> 16 & 255);
 }
 
 TEST_F(ScreenshotTest, AFailedWriteToastsTheFullPathAndWhy) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -52,6 +53,18 @@ std::set<std::string> names_in(const std::string& folder) {
       if (name != "." && name != "..") names.insert(name);
     }
     closedir(dir);
+  }
+  return names;
+}
+
+std::vector<std::string> names_for_coming_seconds(const char* format, int count) {
+  std::vector<std::string> names;
+  const time_t now = time(nullptr);
+  for (time_t t = now; t < now + count; t++) {
+    char name[256] = "";
+    struct tm local;
+    if (localtime_r(&t, &local)) strftime(name, sizeof name, format, &local);
+    names.push_back(name);
   }
   return names;
 }

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 class scratch_dir {
  public:
@@ -32,3 +33,8 @@ bool exists_at_all(const std::string& path);
 // The names in a folder, hidden ones included ("." and ".." left out); empty when it cannot be
 // listed.
 std::set<std::string> names_in(const std::string& folder);
+
+// What strftime makes of `format` in local time for this second and the count - 1 seconds after
+// it: every name a file named by the clock can get while a test runs (a test of a few seconds
+// then takes them all).
+std::vector<std::string> names_for_coming_seconds(const char* format, int count);
