@@ -30,29 +30,10 @@ std::ostream& operator<<(std::ostream& out, const box& b) {
   return out << "(" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << ")";
 }
 
-// The rounded boxes of `color` drawn with `radius`: each is 3 + 4r fills in a row; the box is
-// their bounding rectangle.
+// The rounded boxes of `color` drawn with `radius`.
 std::vector<box> round_boxes(const canvas_recorder& rec, ui_color color, int32_t radius) {
   std::vector<box> boxes;
-  const size_t per_box = 3 + 4 * size_t(radius);
-  size_t run = 0;
-  box b = {};
-  int32_t x1 = 0, y1 = 0;
-  for (const recorded_fill& f : rec.fills) {
-    if (f.color != color) {
-      run = 0;
-      continue;
-    }
-    if (run == 0) b = {f.x, f.y, 0, 0}, x1 = f.x, y1 = f.y;
-    if (f.w > 0 && f.h > 0) {
-      b.x = std::min(b.x, f.x), b.y = std::min(b.y, f.y);
-      x1 = std::max(x1, f.x + f.w), y1 = std::max(y1, f.y + f.h);
-    }
-    if (++run == per_box) {
-      boxes.push_back({b.x, b.y, x1 - b.x, y1 - b.y});
-      run = 0;
-    }
-  }
+  for (const SDL_Rect& r : rec.round_rects(color, radius)) boxes.push_back({r.x, r.y, r.w, r.h});
   return boxes;
 }
 
