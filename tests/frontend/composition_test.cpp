@@ -460,9 +460,10 @@ TEST_F(CompositionTest, AGadgetsOffsetsNeverTakeItsBoxOutOfTheWindow) {
   }
 }
 
-// From 640 x 480 up no gadget text is below 11 pixels, the input display's labels (three
-// quarters of its size) included; from 1280 x 720 up, where they are larger, nothing changes.
-TEST_F(CompositionTest, GadgetTextIsAtLeastElevenPixelsFrom640x480Up) {
+// No gadget text is below the legible floor, and from 640 x 480 up none is below 11 pixels, the
+// input display's labels (three quarters of its size) included; from 1280 x 720 up, where they
+// are larger, nothing changes.
+TEST_F(CompositionTest, GadgetTextIsLegibleAndAtLeastElevenPixelsFrom640x480Up) {
   rec.measure_text = true;
   for (gadget_config& g : fe.settings.gadgets) g = {1, 0, 0, 0, 0};
   fe.settings.gadgets[GADGET_FRAME_TIME].position = 1;
@@ -470,7 +471,7 @@ TEST_F(CompositionTest, GadgetTextIsAtLeastElevenPixelsFrom640x480Up) {
   fake.loaded = 1;
   const struct {
     int32_t w, h, smallest;
-  } windows[] = {{320, 299, 6}, {640, 480, 11}, {672, 896, 11}, {1280, 720, 12}};
+  } windows[] = {{320, 299, 9}, {640, 480, 11}, {672, 896, 11}, {1280, 720, 12}};
   for (const auto& win : windows) {
     SCOPED_TRACE(testing::Message() << win.w << "x" << win.h);
     main_loop_set_output(win.w, win.h);
@@ -479,4 +480,134 @@ TEST_F(CompositionTest, GadgetTextIsAtLeastElevenPixelsFrom640x480Up) {
     for (const recorded_text& t : rec.texts) smallest = std::min(smallest, t.size);
     EXPECT_EQ(smallest, win.smallest);
   }
+}
+
+namespace {
+
+// Each gadget's box as drawn: a rounded rectangle is a run of fills of the gadget box's colour
+// drawn one right after the other.
+std::vector<box> gadget_boxes(const canvas_recorder& rec) {
+  std::vector<box> boxes;
+  uint32_t last = 0;
+  for (const recorded_fill& f : rec.fills) {
+    if (f.color != GADGET_BOX) continue;
+    if (boxes.empty() || f.seq != last + 1) boxes.push_back({f.x, f.y, 0, 0});
+    box& b = boxes.back();
+    if (f.w > 0 && f.h > 0) {
+      const int32_t x1 = std::max(b.x + b.w, f.x + f.w), y1 = std::max(b.y + b.h, f.y + f.h);
+      b.x = std::min(b.x, f.x), b.y = std::min(b.y, f.y);
+      b.w = x1 - b.x, b.h = y1 - b.y;
+    }
+    last = f.seq;
+  }
+  return boxes;
+}
+
+bool apart(const box& a, const box& b) {
+  return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+}
+
+}  // namespace
+
+// Gadgets of one position stack in the order of the gadget table: each 8 u below the one before
+// it, or above it at the bottom of the window.
+TEST_F(CompositionTest, GadgetsOfOnePositionStackInTableOrder) {
+  fake.loaded = 1;
+  for (int32_t position = 0; position < 6; position++) {
+    SCOPED_TRACE(testing::Message() << "position " << position);
+    for (gadget_config& g : fe.settings.gadgets) g = {1, position, 1, 0, 0};
+    compose();
+    const std::vector<box> boxes = gadget_boxes(rec);
+    ASSERT_EQ(boxes.size(), 5u);
+    const bool bottom = position == 2 || position == 3 || position == 5;
+    for (size_t i = 1; i < boxes.size(); i++) {
+      if (bottom) {
+        EXPECT_EQ(boxes[i].y + boxes[i].h + 8, boxes[i - 1].y) << i;
+      } else {
+        EXPECT_EQ(boxes[i].y, boxes[i - 1].y + boxes[i - 1].h + 8) << i;
+      }
+    }
+    EXPECT_EQ(bottom ? boxes[0].y + boxes[0].h : boxes[0].y, bottom ? 760 - 16 : 16);
+  }
+}
+
+// However the gadgets are placed, in windows from Window Size 1x up, none covers another, and
+// neither do "PAUSED", "<< REWIND", the movie line and a toast over them. A gadget with no room
+// left is not drawn.
+TEST_F(CompositionTest, NoGadgetMarkOrToastCoversAnotherInAnyWindow) {
+  fake.loaded = 1;
+  fake.score = 987654321;
+  fe.paused = 1;
+  fe.rewinding = 1;
+  snprintf(fe.movie_text, sizeof fe.movie_text, "REC movie-20250101-120000.femv");
+  snprintf(fe.toast_text, sizeof fe.toast_text, "Saved to slot 1");
+  fe.toast_end = tp.now + tp.frequency;
+  rec.measure_text = true;
+  const struct {
+    const char* name;
+    gadget_config fps, frame_time, input, score1, score2;
+  } setups[] = {
+      {"the defaults, all on",
+       {1, 1, 1, 0, 0},
+       {1, 0, 1, 0, 0},
+       {1, 3, 1, 0, 0},
+       {1, 0, 1, 0, 0},
+       {1, 0, 1, 0, 0}},
+      {"a score moved to the fps counter's corner",
+       {1, 1, 2, 0, 0},
+       {0, 0, 0, 0, 0},
+       {1, 3, 2, 0, 0},
+       {1, 1, 2, 0, 0},
+       {1, 4, 2, 0, 0}},
+      {"offsets onto each other",
+       {1, 0, 2, 200, 100},
+       {1, 4, 2, 0, 0},
+       {1, 5, 2, 0, -200},
+       {1, 2, 2, 300, 0},
+       {1, 1, 2, -200, 0}},
+      {"everything large at the bottom centre",
+       {1, 5, 2, 0, 0},
+       {1, 5, 2, 0, 0},
+       {1, 5, 2, 0, 0},
+       {1, 5, 2, 0, 0},
+       {1, 5, 2, 0, 0}},
+  };
+  const struct {
+    int32_t w, h;
+  } windows[] = {{224, 299}, {320, 299}, {672, 896}, {1280, 760}, {1920, 1080}};
+  for (const auto& setup : setups) {
+    for (const auto& win : windows) {
+      SCOPED_TRACE(testing::Message() << setup.name << " at " << win.w << "x" << win.h);
+      main_loop_set_output(win.w, win.h);
+      gadget_config* g = fe.settings.gadgets;
+      g[0] = setup.fps, g[1] = setup.frame_time, g[2] = setup.input;
+      g[3] = setup.score1, g[4] = setup.score2;
+      compose();
+      std::vector<box> boxes = gadget_boxes(rec);
+      for (const char* mark : {"PAUSED", "<< REWIND", "REC movie-20250101-120000.femv"}) {
+        const recorded_text* t = rec.find_text(mark);
+        ASSERT_NE(t, nullptr) << mark;
+        boxes.push_back({t->left, t->y, t->width, t->height});
+      }
+      const std::vector<box> toast = round_boxes(rec, 0xe61a1210, menu_unit() / 10);
+      ASSERT_EQ(toast.size(), 1u);
+      boxes.push_back(toast[0]);
+      for (size_t i = 0; i < boxes.size(); i++) {
+        EXPECT_TRUE(boxes[i].x >= 0 && boxes[i].x + boxes[i].w <= win.w && boxes[i].y >= 0 &&
+                    boxes[i].y + boxes[i].h <= win.h)
+            << "outside: " << boxes[i];
+        for (size_t j = i + 1; j < boxes.size(); j++) {
+          EXPECT_TRUE(apart(boxes[i], boxes[j])) << boxes[i] << " and " << boxes[j];
+        }
+      }
+    }
+  }
+  // Five large gadgets do not fit over one another in 100 rows: those that would not are left
+  // out, the rest stand apart.
+  main_loop_set_output(200, 100);
+  compose();
+  const std::vector<box> boxes = gadget_boxes(rec);
+  EXPECT_GE(boxes.size(), 1u);
+  EXPECT_LT(boxes.size(), 5u);
+  for (size_t i = 1; i < boxes.size(); i++) EXPECT_TRUE(apart(boxes[i - 1], boxes[i]));
 }
