@@ -253,6 +253,24 @@ static void draw_gadget(const gadget_layout& l, ui_color accent) {
   }
 }
 
+// The dark panel the menu's text stands on over the game: from the left edge over 55 % of the
+// width, or the whole width where the list and its scroll bar reach further, and a band of the
+// same darkness under the footer's line across the rest of the width. The picture shows right
+// of the list, dimmed, but no menu text lies on it.
+static void draw_menu_backdrop(int32_t w, int32_t h) {
+  canvas* c = &fe.draw;
+  int32_t page = menu_top_page();  // a dialog stands over the page whose list shows
+  if ((page == MENU_PAGE_CONFIRM || page == MENU_PAGE_ERROR || page == MENU_PAGE_CAPTURE) &&
+      fe.menu.depth >= 2) {
+    page = fe.menu.page_stack[fe.menu.depth - 2];
+  }
+  // A list that reaches past the 55 % (in a small window) leaves no picture worth a strip.
+  const int32_t panel = menu_list_right(page) + menu_units(16) > w * 55 / 100 ? w : w * 55 / 100;
+  draw_vertical_gradient(c, 0, 0, panel, h, 0xeb100a08, 0xc8100a08);
+  const int32_t footer = menu_footer_line_y();
+  if (panel < w) draw_fill_rect(c, panel, footer, w - panel, h - footer, 0xc8100a08);
+}
+
 void compose_frame_base() {
   const int32_t w = fe.output_w, h = fe.output_h;
   const ui_color accent = menu_accent_color();
@@ -265,7 +283,7 @@ void compose_frame_base() {
       layout_gadgets(w, h, &set);
       for (int32_t i = 0; i < set.count; i++) draw_gadget(set.gadgets[i], accent);
     } else {
-      draw_vertical_gradient(c, 0, 0, w * 55 / 100, h, 0xeb100a08, 0xc8100a08);
+      draw_menu_backdrop(w, h);
     }
   } else if (fe.menu_open) {
     draw_vertical_gradient(c, 0, 0, w, h, 0xff211714, 0xff0c0807);

@@ -18,12 +18,6 @@ void menu_set_row_hook(menu_row_hook_fn hook, void* user) {
   row_hook_user = user;
 }
 
-// Pages that draw a panel (a picture, a slot's thumbnail) right of their list.
-static bool has_side_panel(int32_t page) {
-  return page == MENU_PAGE_MAIN || page == MENU_PAGE_DISPLAY || page == MENU_PAGE_SAVE_STATE ||
-         page == MENU_PAGE_LOAD_STATE;
-}
-
 int32_t menu_beside_list(int32_t left) {
   const menu_state& m = fe.menu;
   // The highlight ends at the list's right edge; the scroll bar takes 8 u to 11 u beyond it.
@@ -68,12 +62,8 @@ void menu_begin_page(const char* title, const char* subtitle) {
   const double fade = elapsed_ms >= 160.0 ? 1.0 : elapsed_ms / 160.0;
   const uint32_t a = uint32_t(fade * 255.0);
 
-  // The list leaves the right part of the window to a page's panel; a compact window gives the
-  // whole width to a page that has none.
   const int32_t x0 = menu_units(40), y0 = menu_units(36);
-  int32_t right = menu_units(520) > w * 46 / 100 ? menu_units(520) : w * 46 / 100;
-  if (menu_compact() && !has_side_panel(m.drawn_page)) right = w - x0;
-  if (right > w - x0) right = w - x0;
+  const int32_t right = menu_list_right(m.drawn_page);
   m.list_x = x0;
   m.list_width = right - x0;
   m.row_height = menu_units(48);
@@ -95,7 +85,7 @@ void menu_begin_page(const char* title, const char* subtitle) {
   if (subtitle && subtitle[0]) {
     // Every panel begins at half the width or right of the list, its frame 8 u further left.
     const int32_t end =
-        has_side_panel(m.drawn_page) ? menu_beside_list(w / 2) - menu_units(8) : w - x0;
+        menu_has_side_panel(m.drawn_page) ? menu_beside_list(w / 2) - menu_units(8) : w - x0;
     char cut[512];
     text_cut_words(subtitle, menu_units(18), end - x0 - menu_units(80), cut, sizeof cut);
     text_draw(c, cut, x0 + menu_units(80), y0 + menu_units(82), menu_units(18),

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "fake_game.h"
 #include "frontend/composition.h"
 #include "frontend/frontend_state.h"
+#include "frontend/picture.h"
 #include "frontend_fixture.h"
 #include "menu/menu_toolkit.h"
 #include "test_platform.h"
@@ -610,4 +613,119 @@ TEST_F(CompositionTest, NoGadgetMarkOrToastCoversAnotherInAnyWindow) {
   EXPECT_GE(boxes.size(), 1u);
   EXPECT_LT(boxes.size(), 5u);
   for (size_t i = 1; i < boxes.size(); i++) EXPECT_TRUE(apart(boxes[i - 1], boxes[i]));
+}
+
+namespace {
+
+// The relative luminance of an sRGB colour and the contrast ratio of two (WCAG 2.x): from 1 for
+// equal colours to 21 for black on white; 4.5 is what small text needs to be read with ease.
+double luminance(uint32_t r, uint32_t g, uint32_t b) {
+  const auto linear = [](uint32_t v) {
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+double contrast(double a, double b) {
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// Texts recorded where they would be drawn, glyphs left out: what the canvas paints is then the
+// ground each text stands on.
+std::vector<recorded_text> grounds_texts;
+int32_t record_text_only(canvas*, const char* text, int32_t x, int32_t y, int32_t size,
+                         ui_color color, int32_t align) {
+  const int32_t width = text_measure(text, size);
+  const int32_t left = align == TEXT_ALIGN_CENTRE  ? x - width / 2
+                       : align == TEXT_ALIGN_RIGHT ? x - width
+                                                   : x;
+  grounds_texts.push_back(
+      {text ? text : "", x, y, size, color, align, left, width, text_line_height(size), 0});
+  return width;
+}
+
+class MenuOverPicture : public frontend_fixture {
+ protected:
+  void SetUp() override {
+    frontend_fixture::SetUp();
+    ops = *canvas_for_renderer(fe.renderer).ops;
+    ops.text = record_text_only;
+    fe.draw.ops = &ops;
+    fe.running = 1;
+    fe.slot = 10;
+    fe.feature_enabled[FEATURE_SAVE_STATES] = 1;
+    fe.settings.accent = 0;
+  }
+  // The game's picture all in one colour (0xRRGGBB).
+  void picture_of(uint32_t rgb) {
+    for (int32_t i = 0; i < 320 * 224; i++) fe.frame[i] = rgb;
+    fe.colour_dirty = 1;
+    upload_frame();
+  }
+  // The page drawn over the game; the texts it recorded.
+  void compose(const std::vector<int32_t>& pages) {
+    fe.menu_open = 1;
+    fe.menu.depth = 0;
+    for (int32_t page : pages) fe.menu.page_stack[fe.menu.depth++] = page;
+    menu_restart_fade();
+    test_clock_advance_ms(500);
+    grounds_texts.clear();
+    main_loop_compose_picture();
+    SDL_RenderFlush(fe.renderer);
+    frontend_test_capture();
+  }
+  // The contrast of a text against the brightest pixel of the ground in its line's box.
+  static double text_contrast(const recorded_text& t) {
+    double brightest = 0.0;
+    const int32_t top = t.y + t.height * 10 / 58, bottom = t.y + t.height * 55 / 58;
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, 760); y++) {
+      for (int32_t x = std::max(t.left, 0); x < std::min(t.left + t.width, 1280); x++) {
+        const uint32_t p = frontend_test_pixel(x, y);
+        brightest = std::max(brightest, luminance(p >> 16 & 255, p >> 8 & 255, p & 255));
+      }
+    }
+    return contrast(brightest,
+                    luminance(ui_color_r(t.color), ui_color_g(t.color), ui_color_b(t.color)));
+  }
+  canvas_ops ops;
+};
+
+}  // namespace
+
+// Over the brightest picture (white) and over this game's yellow score digits, in the default
+// window turned to rotation 0 (where "Load State ... Slot 10" lies on the digits) and in other
+// windows, every row of the pages over the game stands on ground dark enough: 7:1 for the rows
+// at rest, 4.5:1 on the selected row's highlight.
+TEST_F(MenuOverPicture, RowTextStaysReadableOverTheBrightestPicture) {
+  const struct {
+    int32_t w, h, rotation;
+  } windows[] = {{672, 896, 0}, {672, 896, 3}, {320, 299, 0}, {1280, 760, 0}};
+  const int32_t pages[] = {MENU_PAGE_PAUSE, MENU_PAGE_SAVE_STATE};
+  for (const uint32_t rgb : {0xFFE040u, 0xFFFFFFu}) {
+    picture_of(rgb);
+    for (const auto& win : windows) {
+      main_loop_set_output(win.w, win.h);
+      fe.settings.rotation = win.rotation;
+      for (const int32_t page : pages) {
+        SCOPED_TRACE(testing::Message()
+                     << "picture " << std::hex << rgb << std::dec << ", " << win.w << "x" << win.h
+                     << " rotation " << win.rotation << ", page " << page);
+        std::vector<int32_t> stack = {MENU_PAGE_PAUSE};
+        if (page != MENU_PAGE_PAUSE) stack.push_back(page);
+        fe.menu.cursor[page] = 0;
+        compose(stack);
+        const menu_state& m = fe.menu;
+        int32_t checked = 0;
+        for (const recorded_text& t : grounds_texts) {
+          const bool in_list = t.y >= m.list_top && t.y < m.list_bottom &&
+                               t.left < m.list_x + m.list_width && !t.text.empty();
+          if (!in_list || t.color == 0xff706460) continue;  // disabled rows are meant to recede
+          const bool selected = t.y < m.list_top + m.row_height;  // the first row
+          EXPECT_GE(text_contrast(t), selected ? 4.5 : 7.0) << "\"" << t.text << "\"";
+          checked++;
+        }
+        EXPECT_GE(checked, 10);
+      }
+    }
+  }
 }
