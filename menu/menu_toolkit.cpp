@@ -13,6 +13,14 @@
 static menu_row_hook_fn row_hook = nullptr;
 static void* row_hook_user = nullptr;
 
+// What the keys do on the current page this frame, for the legend: set by menu_item for the
+// row under the cursor and by the page, reset by menu_begin_page.
+static struct {
+  int32_t selects;  // the selected row is enabled: Enter activates it
+  int32_t changes;  // ...and takes Left and Right as steps
+  int32_t no_back;  // Back does nothing on this page now
+} keys;
+
 void menu_set_row_hook(menu_row_hook_fn hook, void* user) {
   row_hook = hook;
   row_hook_user = user;
@@ -93,6 +101,11 @@ void menu_begin_page(const char* title, const char* subtitle) {
   }
   m.rows_emitted = 0;
   m.hint[0] = '\0';
+  keys = {};
+}
+
+void menu_legend_without_back() {
+  keys.no_back = 1;
 }
 
 int menu_item(const char* label, const char* value, int32_t enabled, int32_t* step,
@@ -134,6 +147,8 @@ int menu_item(const char* label, const char* value, int32_t enabled, int32_t* st
     draw_fill_rect(c, m.list_x - menu_units(12), box_top + menu_units(8), menu_unit() / 25,
                    hh - menu_units(16), accent);
     if (hint) snprintf(m.hint, sizeof m.hint, "%s", hint);
+    keys.selects = enabled != 0;
+    keys.changes = enabled && step;
   }
 
   const int32_t s = menu_units(24), value_size = menu_units(22);
@@ -227,5 +242,16 @@ void menu_end_page() {
                    menu_accent_color());
   }
 
-  draw_footer("Enter/A  Select     Esc/B  Back     Left/Right  Change");
+  // The legend names the keys that work here: Select and Change on the selected row when they
+  // do something, Back unless the page says it does nothing.
+  char legend[64] = "";
+  const char* const parts[3] = {keys.selects ? "Enter/A  Select" : nullptr,
+                                keys.no_back ? nullptr : "Esc/B  Back",
+                                keys.changes ? "Left/Right  Change" : nullptr};
+  for (const char* part : parts) {
+    if (!part) continue;
+    const size_t used = strlen(legend);
+    snprintf(legend + used, sizeof legend - used, "%s%s", used ? "     " : "", part);
+  }
+  draw_footer(legend);
 }

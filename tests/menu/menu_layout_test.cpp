@@ -318,4 +318,53 @@ TEST_F(MenuLayout, Dialogs) {
   });
 }
 
+// The legend on the selected row of real pages: Left/Right only where they change the row's
+// value (not on ROM Selection's "Show", the pause menu's slot rows or the binding rows, where
+// Right starts a capture and Left does nothing), Back not on the Main Menu without a game.
+TEST_F(MenuLayout, TheLegendNamesOnlyTheKeysThatWorkOnTheSelectedRow) {
+  const std::string select_back = "Enter/A  Select     Esc/B  Back";
+  const std::string all = select_back + "     Left/Right  Change";
+  const struct {
+    const char* name;
+    std::vector<int32_t> pages;
+    bool running;
+    const char* row;
+    std::string legend;
+  } cases[] = {
+      {"the Main Menu without a game", {MENU_PAGE_MAIN}, false, "ROM Selection", "Enter/A  Select"},
+      {"the Main Menu over a game", {MENU_PAGE_MAIN}, true, "Resume", select_back},
+      {"the pause menu", {MENU_PAGE_PAUSE}, true, "Load State", select_back},
+      {"ROM Selection", {MENU_PAGE_MAIN, MENU_PAGE_ROM_SELECTION}, false, "Show", select_back},
+      {"Controls", {MENU_PAGE_MAIN, MENU_PAGE_CONTROLS}, false, "P1 Up", select_back},
+      {"Controls", {MENU_PAGE_MAIN, MENU_PAGE_CONTROLS}, false, "Stick Dead Zone", all},
+      {"Hotkeys", {MENU_PAGE_MAIN, MENU_PAGE_HOTKEYS}, false, "Quick Save", select_back},
+      {"Gadgets", {MENU_PAGE_MAIN, MENU_PAGE_GADGETS}, false, "FPS", all},
+      {"Display", {MENU_PAGE_MAIN, MENU_PAGE_DISPLAY}, false, "Scaling", all},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << c.row);
+    fe.running = c.running ? 1 : 0;
+    if (c.running) game_running();
+    stack(c.pages);
+    const int32_t top = c.pages.back();
+    picture({1280, 760});
+    int32_t row = -1;
+    for (const menu_row& r : rows.of(top)) {
+      if (r.label == c.row) row = r.row;
+    }
+    ASSERT_GE(row, 0);
+    fe.menu.cursor[top] = row;
+    picture({1280, 760});
+    std::vector<std::string> legends;
+    for (const recorded_text& t : rec.texts) {
+      if (t.color == LEGEND_COLOR) legends.push_back(t.text);
+    }
+    EXPECT_EQ(legends, std::vector<std::string>{c.legend});
+    // Nor does a selected row without steps show the arrows of one with them.
+    if (c.legend != all) {
+      for (const recorded_text& t : rec.texts) EXPECT_NE(t.text.rfind("<  ", 0), 0u) << t.text;
+    }
+  }
+}
+
 }  // namespace
