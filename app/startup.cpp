@@ -121,10 +121,11 @@ static int open_data_folder(const command_line* cl) {
   const int portable = portable_mode(fe.base_dir, cl->portable, marker_present, appimage);
   char* pref = nullptr;
   char pref_error[256] = "";
+  char variables_note[FILE_MESSAGE_MAX] = "";
   if (!portable) {
     char name[DATA_FOLDER_NAME_MAX];
     data_folder_name(fe.adapter_copy.title, name);  // the game's own title, before any profile
-    drop_empty_folder_variables();
+    drop_unusable_folder_variables(variables_note, sizeof variables_note);
     pref = SDL_GetPrefPath("Larkspindle", name);
     if (!pref) snprintf(pref_error, sizeof pref_error, "%s", SDL_GetError());
   }
@@ -151,6 +152,7 @@ static int open_data_folder(const command_line* cl) {
   if (fe.log_path[0]) log_file_open(fe.log_path);
   log_printf("%s starting; data folder %s", fe.adapter_copy.title, fe.data_dir);
   if (lock_problem[0]) log_printf("%s; going on without it", lock_problem);
+  if (variables_note[0]) log_printf("%s", variables_note);
   fe.data_dir_fallback = pref_error[0] != 0;
   if (fe.data_dir_fallback) log_printf("no per-user folder: %s", pref_error);
   if (fe.data_dir_error) {
@@ -251,9 +253,10 @@ static int open_display(const command_line* cl) {
   return 1;
 }
 
-// Step 13: a usable ROM path from the command line, the settings or the candidate places.
+// Step 13: a usable ROM path from the command line, the settings or the candidate places. The
+// command line's path is made whole first: it is saved, and another start may begin elsewhere.
 static void find_rom(const command_line* cl) {
-  if (cl->rom) snprintf(fe.rom_path, sizeof fe.rom_path, "%s", cl->rom);
+  if (cl->rom) path_make_absolute(cl->rom, fe.rom_path, sizeof fe.rom_path);
   if (fe.rom_path[0] && path_is_file(fe.rom_path)) return;
   char home[FILE_PATH_MAX];
   const int home_known = home_dir(home, sizeof home);
@@ -262,32 +265,40 @@ static void find_rom(const command_line* cl) {
                                        fe.adapter_copy.rom_archive, candidates);
   for (int32_t i = 0; i < count; i++) {
     if (!path_is_file(candidates[i])) continue;
-    memcpy(fe.rom_path, candidates[i], sizeof fe.rom_path);
+    path_make_absolute(candidates[i], fe.rom_path, sizeof fe.rom_path);  // the last is relative
     log_printf("found ROM at %s", fe.rom_path);
     return;
   }
 }
 
-// Step 15: the --state file. 1 when the game now runs from it.
-static int load_state_file(const char* path) {
+// Step 15: the --state file. 1 when the game now runs from it; 0 with the reason in `reason`
+// (logged; the person is told once the first page is up, tell_state_file_refused). A missing
+// file says so in the system's words, as any other file that cannot be read.
+static int load_state_file(const char* path, char* reason, size_t reason_size) {
   uint64_t length = 0;
-  int32_t refusal = FILE_READ_OK;
-  char reason[FILE_MESSAGE_MAX] = "";
   uint8_t* data =
-      read_file_limited(path, STATE_CONTAINER_FILE_MAX, &length, &refusal, reason, sizeof reason);
-  if (!data) {
-    log_printf("--state %s rejected: %s", path,
-               refusal == FILE_MISSING ? "cannot read file" : reason);
-    return 0;
-  }
-  const int loaded = load_state_container(data, size_t(length), reason, 200);
+      read_file_limited(path, STATE_CONTAINER_FILE_MAX, &length, nullptr, reason, reason_size);
+  const int loaded = data && load_state_container(data, size_t(length), reason, reason_size);
   free(data);
+  if (!loaded && !reason[0]) message_printf(reason, reason_size, "the game refused it");
   if (!loaded) {
     log_printf("--state %s rejected: %s", path, reason);
     return 0;
   }
   resume_from_loaded_state();
   return 1;
+}
+
+// A --state file that was refused, told as a ROM's fault is: in the error dialog over the menu,
+// or in a toast when the game started all the same (--no-menu). A dialog already up (a data
+// folder that cannot be used) keeps its text, and the state's reason goes to a toast.
+static void tell_state_file_refused(const char* path, const char* reason) {
+  const int dialog_up = fe.menu_open && menu_top_page() == MENU_PAGE_ERROR;
+  if (fe.menu_open && !dialog_up) {
+    show_error("Cannot load state", "The state file\n%s\ncould not be loaded:\n%s", path, reason);
+  } else {
+    show_failure_toast("Cannot load the state file ", path, reason, "");
+  }
 }
 
 int frontend_start(const game_adapter* game, int argc, char** argv) {
@@ -359,7 +370,12 @@ int frontend_start(const game_adapter* game, int argc, char** argv) {
 
   // 15. A state to start from.
   int no_menu = cl.no_menu;
-  if (cl.state && fe.rom_ready && load_state_file(cl.state)) no_menu = 1;
+  int state_refused = 0;
+  char state_refusal[FILE_MESSAGE_MAX] = "";
+  if (cl.state && fe.rom_ready) {
+    state_refused = !load_state_file(cl.state, state_refusal, sizeof state_refusal);
+    if (!state_refused) no_menu = 1;
+  }
 
   // 16. The first page, or the game.
   if (!fe.running) {
@@ -368,6 +384,7 @@ int frontend_start(const game_adapter* game, int argc, char** argv) {
   }
   if (fe.rom_ready) refresh_slot_info();
   tell_startup_problems();
+  if (state_refused) tell_state_file_refused(cl.state, state_refusal);
 
   // 17. The loop's clocks start now.
   fe.last_loop = platform_now();

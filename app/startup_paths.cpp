@@ -34,10 +34,17 @@ void choose_data_dir(int portable, const char* base_dir, const char* pref_dir, c
   snprintf(out, FILE_PATH_MAX, "%s", chosen);
 }
 
-void drop_empty_folder_variables() {
+void drop_unusable_folder_variables(char* note, size_t note_size) {
+  message_printf(note, note_size, "%s", "");
   for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
     const char* value = getenv(name);
     if (value && !value[0]) unsetenv(name);
+  }
+  const char* data_home = getenv("XDG_DATA_HOME");
+  if (data_home && data_home[0] != '/') {
+    message_printf(note, note_size, "XDG_DATA_HOME is a relative path (%s); ignored as if unset",
+                   data_home);
+    unsetenv("XDG_DATA_HOME");
   }
 }
 

@@ -36,8 +36,11 @@ void choose_data_dir(int portable, const char* base_dir, const char* pref_dir, c
 
 // Unsets HOME and XDG_DATA_HOME where they are set but empty: an empty one names no folder, and
 // the per-user folder built on it would land in the file system's root ("/.local/share/...").
-// Start-up calls it before asking SDL for that folder, so SDL and the rest of the program agree.
-void drop_empty_folder_variables();
+// Unsets XDG_DATA_HOME too when it is a relative path, which the base-directory rules call
+// invalid (the data folder would be another one in every working folder); note (may be null)
+// then gets the log line that says so, else "". Start-up calls it before asking SDL for the
+// per-user folder, so SDL and the rest of the program agree.
+void drop_unusable_folder_variables(char* note, size_t note_size);
 
 // 1 when every file the program writes inside data_dir keeps its whole name within a path buffer
 // (FILE_PATH_MAX); a longer folder would turn "movies" into "mov".

@@ -20,7 +20,7 @@ struct eeprom_device {
   uint32_t address;        // 9-bit address of the last command
   uint32_t data_shift;     // incoming data bits, or the outgoing byte in the top bits
   uint64_t busy_until;     // cycle at which the last write or erase completes; 0 = never busy
-  uint64_t cs_rise_cycle;  // cycle of the last chip-select rise
+  uint64_t cs_rise_cycle;  // cycle of the last chip-select rise; 0 after a machine reset
   uint8_t dirty;           // 1 = memory changed since the NVRAM image was saved or loaded
 };
 

@@ -43,7 +43,10 @@ void machine_reset(machine* m) {
   m->onchip = {};
   m->onchip.frt_next_cycle = ~uint64_t{0};
   video_reset(m);
-  m->eeprom.busy_until = 0;  // the serial state and memory stay as they are
+  // The serial state and memory stay as they are; its times do not, since the cycle count
+  // starts again at 0: a chip select still high counts as raised at the reset.
+  m->eeprom.busy_until = 0;
+  m->eeprom.cs_rise_cycle = 0;
 
   m->sound_timer_cycle[0] = m->sound_timer_cycle[1] = ~uint64_t{0};
   m->sound_event_cycle = ~uint64_t{0};

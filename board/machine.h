@@ -95,7 +95,8 @@ static_assert(offsetof(machine, error_text) == 3373936);
 // Power-on reset of a loaded board: binds the bus, clears RAMs, video areas and the on-chip
 // registers, rebuilds the converted palette, resets the video chip, the CPU (vectors read
 // through the bus) and the sound chip. Keeps the ROMs, the EEPROM contents and serial state
-// (not its busy time), the latched sprite records, inputs, DIP bits and the error text.
+// (not its busy and chip-select times), the latched sprite records, inputs, DIP bits and the
+// error text.
 void machine_reset(machine* m);
 
 // Points the bus and the CPU's view of the translated image at this record. Clears nothing.

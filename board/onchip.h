@@ -19,11 +19,12 @@ struct onchip_regs {
   uint8_t frt_ftcsr;           // FTCSR: ICF 0x80, OCFA 0x08, OCFB 0x04, OVF 0x02, CCLRA 0x01
   uint8_t frt_tcr;             // TCR & 0x83; bits 1-0: clock / 8, / 32, / 128, external
   uint8_t frt_tocr;            // TOCR & 0x13; bit 4 (OCRS) steers 0xFFFFFE14 to OCRB
-  uint16_t frt_frc;            // FRC
+  uint16_t frt_frc;            // FRC at frt_last_cycle; the count now follows from the cycles
   uint16_t frt_ocra;           // OCRA
   uint16_t frt_ocrb;           // OCRB
-  uint64_t frt_last_cycle;     // CPU cycle up to which FRC has been advanced
-  uint64_t frt_next_cycle;     // CPU cycle of the next FRT event; all-ones = none
+  uint64_t frt_last_cycle;     // origin of the count: the last FRC or TCR write (or reset),
+                               // moved on by whole counts when a write changes OCRA or CCLRA
+  uint64_t frt_next_cycle;     // the next count that sets a flag still clear; all-ones = none
 };
 
 static_assert(sizeof(onchip_regs) == 552 && offsetof(onchip_regs, frt_last_cycle) == 536);
@@ -47,14 +48,17 @@ void onchip_write(machine* m, uint32_t address, uint32_t value, uint32_t size);
 // The long word at `address` with its low two bits cleared.
 uint32_t onchip_read32(machine* m, uint32_t address);
 
-// One FRT register byte by offset 0x10-0x17 (FRC reads advance the counter first); 0 otherwise.
+// One FRT register byte by offset 0x10-0x17, after raising the matches due by now; 0 for any
+// other offset. FRC is computed from its origin: reading it changes nothing.
 uint8_t frt_read8(machine* m, uint32_t offset);
 
-// A write of one FRT register byte by offset 0x10-0x17: advance, store, schedule, request.
+// A write of one FRT register byte by offset 0x10-0x17: raise the matches due by now, store,
+// schedule, request. FRC and TCR writes restart the count at this cycle.
 void frt_write8(machine* m, uint32_t offset, uint8_t value);
 
 // Recomputes the FRT's request in the CPU's on-chip request fields and sets `check_irq`.
 void frt_update_request(machine* m);
 
-// The event at `frt_next_cycle` has come: advance, compare, post the request, schedule the next.
+// The event at `frt_next_cycle` has come: raise every match up to the current cycle (a late
+// step raises all it passed), schedule the next and post the request.
 void frt_event_step(machine* m);

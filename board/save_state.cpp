@@ -1,5 +1,5 @@
 // Save, check and load of the board save state. The visitor state_serialize walks the chunks
-// "SH2 ", "ONCH", "RAM ", "VRAM", "VID ", "EEPR", "YMF " and "MISC" field by field for both
+// "SH2 ", "ONC2", "RAM ", "VRAM", "VID ", "EEPR", "YMF " and "MISC" field by field for both
 // directions; state_parse holds every check of a blob in the order its format defines; the
 // load repairs what no chunk carries. The stream mechanics are state_stream.cpp's, the sound
 // chip's own image is the sound glue's.
@@ -38,8 +38,11 @@ static void visit_sh2(state_stream* s, sh2_state* c) {
   state_chunk_end(s);
 }
 
+// "ONC2": the timer counts from its origin (`frt_frc` at `frt_last_cycle`) and
+// `frt_next_cycle` is the count that next reaches a value. States of the earlier form ("ONCH",
+// a counter advanced at each access) are refused as of another layout.
 static void visit_onchip(state_stream* s, onchip_regs* o) {
-  state_chunk_begin(s, "ONCH");
+  state_chunk_begin(s, "ONC2");
   state_io_bytes(s, o->image, sizeof o->image);
   state_io_i32(s, &o->divu_divisor);
   state_io_u32(s, &o->divu_quotient);

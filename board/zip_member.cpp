@@ -27,6 +27,27 @@ static void set_sentence(char* reason, size_t reason_size, const char* text) {
   if (reason && reason_size) std::snprintf(reason, reason_size, "%s.", text);
 }
 
+// Why libzip could not read the directory of a regular file that did open: not a zip at all,
+// damaged (in libzip's words where they are its own), unreadable (the system's words), or no
+// memory. The file exists, so no failure here may be put as the file's absence.
+static void open_failure_sentence(zip_error_t* error, char* reason, size_t reason_size) {
+  if (!reason || !reason_size) return;
+  const int code = zip_error_code_zip(error);
+  if (code == ZIP_ER_NOZIP) {
+    std::snprintf(reason, reason_size, "Not a zip archive.");
+  } else if (code == ZIP_ER_MEMORY) {
+    std::snprintf(reason, reason_size, "Out of memory.");
+  } else if (code == ZIP_ER_READ) {
+    std::snprintf(reason, reason_size, "It cannot be read (%s).",
+                  std::strerror(zip_error_code_system(error)));
+  } else if (zip_error_system_type(error) == ZIP_ET_NONE) {
+    std::snprintf(reason, reason_size, "It is damaged (%s).", zip_error_strerror(error));
+  } else {
+    // A seek past what the file holds and the like: the directory points where nothing is.
+    std::snprintf(reason, reason_size, "It is damaged.");
+  }
+}
+
 zip_t* zip_open_archive(const char* path, char* reason, size_t reason_size) {
   struct stat st;
   // Looked at before opening: opening a FIFO waits for a writer, opening a device can act.
@@ -56,15 +77,25 @@ zip_t* zip_open_archive(const char* path, char* reason, size_t reason_size) {
     close(fd);
     return nullptr;
   }
-  int error = 0;
-  zip_t* archive = zip_fdopen(fd, 0, &error);
-  if (!archive) {
-    close(fd);  // left to the caller on failure
-    zip_error_t zip_reason;
-    zip_error_init_with_code(&zip_reason, error);
-    set_sentence(reason, reason_size, zip_error_strerror(&zip_reason));
-    zip_error_fini(&zip_reason);
+  FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    set_sentence(reason, reason_size, std::strerror(errno));
+    close(fd);
+    return nullptr;
   }
+  // Through a source of our own, so that libzip's error keeps the system's error number of the
+  // call that failed: zip_fdopen hands back the bare code, and errno by then is anybody's.
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_t* archive = nullptr;
+  zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
+  if (!source) {
+    std::fclose(file);
+  } else if (!(archive = zip_open_from_source(source, ZIP_RDONLY, &error))) {
+    zip_source_free(source);  // closes the file
+  }
+  if (!archive) open_failure_sentence(&error, reason, reason_size);
+  zip_error_fini(&error);
   return archive;
 }
 

@@ -13,8 +13,9 @@ typedef struct zip zip_t;
 // followed) must be a regular file, so a FIFO, a folder or a device is refused without being
 // opened, and what was opened is checked again. Null when it cannot be had, with the reason as
 // one sentence in `reason` (cut to `reason_size`, always terminated; null or 0 is allowed): "It
-// is a folder.", "It is a link to a missing file.", "No such file or directory.", "Not a zip
-// archive.". The caller closes the archive (zip_discard).
+// is a folder.", "It is a link to a missing file.", "No such file or directory." (only for a
+// name under which there is nothing), "Not a zip archive.", "It is damaged (Zip archive
+// inconsistent).". The caller closes the archive (zip_discard).
 zip_t* zip_open_archive(const char* path, char* reason, size_t reason_size);
 
 // 1 when the base name of `member` equals `name` ignoring ASCII case.

@@ -65,6 +65,41 @@ void path_parent(const char* path, char* out, size_t out_size) {
   }
 }
 
+int path_make_absolute(const char* path, char* out, size_t out_size) {
+  if (out_size == 0) return 0;
+  char given[FILE_PATH_MAX];
+  file_copy_cut(given, sizeof given, path);  // out may be path itself
+  if (!given[0] || given[0] == '/') {
+    file_copy_cut(out, out_size, given);
+    return 1;
+  }
+  const char* name = path_basename(given);
+  const int folder_only = !name[0] || strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+  char folder[FILE_PATH_MAX];
+  if (folder_only) {
+    file_copy_cut(folder, sizeof folder, given);
+  } else {
+    path_parent(given, folder, sizeof folder);
+    if (!folder[0]) file_copy_cut(folder, sizeof folder, ".");
+  }
+  char whole[FILE_PATH_MAX];
+  int fit = 0;
+  if (char* real = realpath(folder, nullptr)) {
+    fit = folder_only ? snprintf(whole, sizeof whole, "%s", real) < int(sizeof whole)
+                      : path_join(whole, sizeof whole, real, name);
+    free(real);
+  } else {
+    char cwd[FILE_PATH_MAX];
+    fit = getcwd(cwd, sizeof cwd) && path_join(whole, sizeof whole, cwd, given);
+  }
+  if (fit && strlen(whole) < out_size) {
+    memcpy(out, whole, strlen(whole) + 1);
+    return 1;
+  }
+  file_copy_cut(out, out_size, given);
+  return 0;
+}
+
 int path_is_file(const char* path) {
   struct stat st;
   return stat(path, &st) == 0 && S_ISREG(st.st_mode);

@@ -29,6 +29,15 @@ const char* path_basename(const char* path);
 // otherwise the path cut at its last separator (so the parent of "/a/b/" is "/a/b").
 void path_parent(const char* path, char* out, size_t out_size);
 
+// path as a whole path from the root, into out (FILE_PATH_MAX bytes at most are looked at; out
+// may be path itself). A path that begins with '/' is copied as written. A relative one is read
+// from the working folder: its folder part is resolved by the file system (links, "." and
+// ".."), its last name is kept as written (a link to an archive stays the link); a folder part
+// that is not there is put after the working folder as written. 1 when out holds a whole path
+// (or the empty path, which stays empty); 0 when the working folder cannot be known or the
+// result would be cut, out then holding the path as given.
+int path_make_absolute(const char* path, char* out, size_t out_size);
+
 // 1 when the path exists (links followed) and is a regular file / a folder, else 0.
 int path_is_file(const char* path);
 int path_is_dir(const char* path);

@@ -18,8 +18,10 @@
 #include "frontend/slots.h"
 
 int load_rom(const char* path) {
+  // Whole, as it is kept in settings.ini: a path relative to this run's working folder would
+  // name another file, or none, when the next run starts elsewhere.
   char wanted[FILE_PATH_MAX];
-  snprintf(wanted, sizeof wanted, "%s", path ? path : "");
+  path_make_absolute(path ? path : "", wanted, sizeof wanted);
   fe.running = 0;
 
   // The set that goes keeps its EEPROM, then leaves before the new one is tried.

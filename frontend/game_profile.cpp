@@ -149,8 +149,10 @@ int profile_parse(game_profile* profile, const char* text, uint64_t length) {
     snprintf(profile->error, sizeof profile->error, "players must be 1-8");
     return 0;
   }
-  // NaN compares false both ways; it is no aspect either.
-  if (!(profile->aspect >= 0 && profile->aspect <= 4.0)) {
+  // 0 is not set. Set, it lies between 1:4 and 4:1: a narrower picture is a sliver, none to see
+  // in a window of its height. NaN compares false both ways; it is no aspect either.
+  const double aspect = profile->aspect;
+  if (!(aspect == 0 || (aspect >= PROFILE_ASPECT_MIN && aspect <= PROFILE_ASPECT_MAX))) {
     snprintf(profile->error, sizeof profile->error, "display.aspect is out of range");
     return 0;
   }

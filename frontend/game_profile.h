@@ -24,6 +24,10 @@ constexpr int FEATURE_COUNT = 8;
 // Largest profile file read; a profile is a few hundred bytes.
 constexpr uint64_t PROFILE_FILE_MAX = 1 << 20;
 
+// The display aspects (width over height) a profile may set: 1:4 to 4:1.
+constexpr double PROFILE_ASPECT_MIN = 0.25;
+constexpr double PROFILE_ASPECT_MAX = 4.0;
+
 struct game_profile {
   int32_t valid;                    // 1 after a successful load
   char path[512];                   // file it was loaded from; set only on success
@@ -33,7 +37,7 @@ struct game_profile {
   char manufacturer[96];            // "manufacturer"
   char year[16];                    // "year": a string, or a number written as "%d"
   char rom_hint[64];                // "rom_hint"
-  double aspect;                    // display.aspect; 0 = not set
+  double aspect;                    // display.aspect; 0 = not set, else 0.25..4
   int32_t rotation;                 // display.rotation in degrees as written; -1 = not set
   int32_t players;                  // "players"; 0 = not set
   int32_t integer_scale;            // display.integer_scale: -1 not set or null, 0 false, 1 true

@@ -233,12 +233,13 @@ void apply_loaded_settings() {
   const settings_table* table = &fe.settings_file;
   frontend_settings& s = fe.settings;
 
-  // 1. Paths.
+  // 1. Paths, made whole: a relative one (an older file's) means what it meant to the run that
+  // wrote it only from the same working folder, which is the best guess there is.
   if (const char* rom = settings_table_get(table, "paths", "rom")) {
-    snprintf(fe.rom_path, sizeof fe.rom_path, "%s", rom);
+    path_make_absolute(rom, fe.rom_path, sizeof fe.rom_path);
   }
   if (const char* browse = settings_table_get(table, "paths", "browse_dir")) {
-    snprintf(fe.browse_dir, sizeof fe.browse_dir, "%s", browse);
+    path_make_absolute(browse, fe.browse_dir, sizeof fe.browse_dir);
   }
 
   // 2. Integers; a missing, empty or unreadable value keeps the current one.
@@ -312,8 +313,13 @@ void save_settings() {
   settings_table* table = &fe.settings_file;
   const frontend_settings& s = fe.settings;
 
-  settings_table_set(table, "paths", "rom", fe.rom_path);
-  settings_table_set(table, "paths", "browse_dir", fe.browse_dir);
+  // Whole paths only: the next run may start in another working folder. (Both are whole by the
+  // time they get here, but for a browse folder that came from a relative HOME.)
+  char rom[FILE_PATH_MAX], browse[FILE_PATH_MAX];
+  path_make_absolute(fe.rom_path, rom, sizeof rom);
+  path_make_absolute(fe.browse_dir, browse, sizeof browse);
+  settings_table_set(table, "paths", "rom", rom);
+  settings_table_set(table, "paths", "browse_dir", browse);
   save_int_section("display");
   save_int_section("audio");
   settings_table_set(table, "audio", "device", s.device);

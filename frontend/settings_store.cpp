@@ -149,9 +149,13 @@ int32_t settings_table_get_int(const settings_table* table, const char* section,
   const char* value = settings_table_get(table, section, key);
   if (!value || !value[0]) return default_value;
   char* end = nullptr;
-  long number = strtol(value, &end, 0);
+  long number = strtol(value, &end, 0);  // saturates at the ends of a long
   if (end == value) return default_value;
-  return (int32_t)(uint32_t)(unsigned long)number;
+  // Saturated again at the ends of 32 bits, so that the caller's clamp takes a huge number to
+  // the nearer end of its range; cut to 32 bits, 99999999999999999999 would read as -1.
+  if (number > INT32_MAX) return INT32_MAX;
+  if (number < INT32_MIN) return INT32_MIN;
+  return int32_t(number);
 }
 
 // Grows the array to hold one more element (64 when empty, else twice the capacity). 0 without

@@ -65,8 +65,8 @@ int32_t settings_table_parse(settings_table* table, const char* text, uint64_t l
 // The stored value (owned by the table, valid until the next set or clear), or null.
 const char* settings_table_get(const settings_table* table, const char* section, const char* key);
 
-// The value read with strtol in base 0 and truncated to 32 bits; the default when the key is
-// absent, its value empty, or no digit could be read.
+// The value read with strtol in base 0, a number beyond 32 bits taken as INT32_MAX or INT32_MIN;
+// the default when the key is absent, its value empty, or no digit could be read.
 int32_t settings_table_get_int(const settings_table* table, const char* section, const char* key,
                                int32_t default_value);
 

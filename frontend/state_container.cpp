@@ -104,12 +104,15 @@ static int container_check(const uint8_t* data, uint64_t size, uint64_t have, sl
   const int whole = have == size;
   *blob = nullptr;
   if (state_length) *state_length = 0;
-  if (!data || size < STATE_CONTAINER_OVERHEAD) {
-    message_printf(msg, msg_size, "file is truncated");
+  // The magic first, as far as the file goes: a short text file is no save state, not a
+  // truncated one; only a file that begins as a container can have been cut short.
+  const size_t magic_bytes = size < 8 ? size_t(size) : 8;
+  if (data && memcmp(data, CONTAINER_MAGIC, magic_bytes) != 0) {
+    message_printf(msg, msg_size, "not a save state");
     return 0;
   }
-  if (memcmp(data, CONTAINER_MAGIC, 8) != 0) {
-    message_printf(msg, msg_size, "not a save state");
+  if (!data || size < STATE_CONTAINER_OVERHEAD) {
+    message_printf(msg, msg_size, "file is truncated");
     return 0;
   }
   if (whole && le_get_u32(data + size - 4) != uint32_t(crc32_z(0, data, size_t(size - 4)))) {

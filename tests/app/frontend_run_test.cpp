@@ -189,6 +189,71 @@ TEST_F(FrontendRunTest, TheTestRomSetInDownloadsIsFoundAndLoaded) {
   EXPECT_EQ(frontend_shutdown(), 0);
 }
 
+TEST_F(FrontendRunTest, ARelativeRomPathIsKeptWholeSoTheNextStartFindsItFromAnyFolder) {
+  // The working folder is HOME; the archive lies in games/, where no search looks.
+  char* resolved = realpath(home.path().c_str(), nullptr);
+  ASSERT_NE(resolved, nullptr);
+  const std::string whole_home = resolved;
+  free(resolved);
+  ASSERT_EQ(mkdir(home.at("games").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(home.at("elsewhere").c_str(), 0755), 0);
+  ASSERT_EQ(fake_game_write_rom(home.at("games/fakegame.zip").c_str()), 1);
+  const std::string rom = whole_home + "/games/fakegame.zip";
+  const std::string settings = data_dir("Fake Game") + "settings.ini";
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--rom", "games/fakegame.zip"},
+        std::vector<std::string>{"./games/../games/fakegame.zip"}}) {
+    SCOPED_TRACE(args.back());
+    ASSERT_EQ(chdir(home.path().c_str()), 0);
+    unlink(settings.c_str());
+    ASSERT_EQ(start(&fake_game_descriptor, args), -1);
+    EXPECT_EQ(fe.rom_ready, 1) << fe.rom_status;
+    EXPECT_STREQ(fe.rom_path, rom.c_str());
+    EXPECT_TRUE(has(log_messages(fe.log_path), "ROM loaded: " + rom + " (fingerprint 1234ABCD)"));
+    frontend_shutdown();
+    EXPECT_NE(read_text(settings).find("\nrom = " + rom + "\n"), std::string::npos);
+
+    // From another folder the next start loads it from settings.ini.
+    ASSERT_EQ(chdir(home.at("elsewhere").c_str()), 0);
+    ASSERT_EQ(start(&fake_game_descriptor, {}), -1);
+    EXPECT_EQ(fe.rom_ready, 1) << fe.rom_status;
+    frontend_shutdown();
+  }
+
+  // The archive found in the working folder, the last place searched, is named whole too.
+  ASSERT_EQ(chdir(home.at("games").c_str()), 0);
+  unlink(settings.c_str());
+  ASSERT_EQ(start(&fake_game_descriptor, {}), -1);
+  EXPECT_TRUE(has(log_messages(fe.log_path), "found ROM at " + rom));
+  EXPECT_STREQ(fe.rom_path, rom.c_str());
+  frontend_shutdown();
+
+  // Relative paths an older settings.ini holds are read from the working folder and written
+  // back whole, the ROM path and the browse folder alike.
+  ASSERT_EQ(chdir(home.path().c_str()), 0);
+  ASSERT_TRUE(write_text(settings, "[paths]\nrom = games/fakegame.zip\nbrowse_dir = games\n"));
+  ASSERT_EQ(start(&fake_game_descriptor, {}), -1);
+  EXPECT_EQ(fe.rom_ready, 1) << fe.rom_status;
+  EXPECT_STREQ(fe.browse_dir, (whole_home + "/games").c_str());
+  frontend_shutdown();
+  const std::string text = read_text(settings);
+  EXPECT_NE(text.find("\nrom = " + rom + "\nbrowse_dir = " + whole_home + "/games\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(FrontendRunTest, ARelativeDataHomeIsIgnoredAsIfUnsetAndTheLogSaysSo) {
+  setenv("XDG_DATA_HOME", "share", 1);
+  ASSERT_EQ(start(&fake_game_descriptor, {}), -1);
+  EXPECT_STREQ(fe.data_dir, data_dir("Fake Game").c_str());
+  EXPECT_TRUE(has(log_messages(fe.log_path),
+                  "XDG_DATA_HOME is a relative path (share); ignored as if unset"));
+  EXPECT_FALSE(exists_at_all(home.at("share")));
+  frontend_shutdown();
+  unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(FrontendRunTest, AStateFileOfAnotherRomIsRejectedAndTheProgramStartsWithoutIt) {
   const std::string rom = fake_rom();
   const std::string state = home.at("other.fest");
@@ -199,18 +264,35 @@ TEST_F(FrontendRunTest, AStateFileOfAnotherRomIsRejectedAndTheProgramStartsWitho
   ASSERT_TRUE(bytes_write(state, container));
   frontend_shutdown();
 
+  // Over the Main Menu the reason shows in the error dialog, as a ROM's does.
   fake.fingerprint = 0x0BADF00D;  // another revision of the set
-  ASSERT_EQ(start(&fake_game_descriptor, {"--rom", rom, "--state", state}), -1);
-  EXPECT_TRUE(has(log_messages(fe.log_path),
-                  "--state " + state + " rejected: state was made with a different ROM revision"));
-  EXPECT_EQ(fe.running, 0);
-  EXPECT_EQ(fe.menu_open, 1);
-  EXPECT_EQ(fe.menu.page_stack[0], int32_t(MENU_PAGE_MAIN));
-  frontend_shutdown();
+  const std::string missing = home.at("none.fest");
+  const std::pair<std::string, std::string> over_the_menu[] = {
+      {state, "state was made with a different ROM revision"},
+      {missing, "no such file or directory"},
+  };
+  for (const auto& [path, reason] : over_the_menu) {
+    ASSERT_EQ(start(&fake_game_descriptor, {"--rom", rom, "--state", path}), -1);
+    EXPECT_TRUE(has(log_messages(fe.log_path), "--state " + path + " rejected: " + reason));
+    EXPECT_EQ(fe.running, 0);
+    ASSERT_EQ(fe.menu.depth, 2);
+    EXPECT_EQ(fe.menu.page_stack[0], int32_t(MENU_PAGE_MAIN));
+    EXPECT_EQ(fe.menu.page_stack[1], int32_t(MENU_PAGE_ERROR));
+    EXPECT_STREQ(fe.error_title, "Cannot load state");
+    EXPECT_EQ(std::string(fe.error_body),
+              "The state file\n" + path + "\ncould not be loaded:\n" + reason);
+    frontend_shutdown();
+  }
 
-  ASSERT_EQ(start(&fake_game_descriptor, {"--rom", rom, "--state", home.at("none.fest")}), -1);
-  EXPECT_TRUE(has(log_messages(fe.log_path),
-                  "--state " + home.at("none.fest") + " rejected: cannot read file"));
+  // With --no-menu the game starts as without the file, and a toast says why.
+  const std::string notes = home.at("notes.txt");
+  ASSERT_TRUE(write_text(notes, "level 3: the boss\n"));
+  ASSERT_EQ(start(&fake_game_descriptor, {"--rom", rom, "--state", notes, "--no-menu"}), -1);
+  EXPECT_EQ(fe.running, 1);
+  EXPECT_EQ(fe.menu_open, 0);
+  EXPECT_EQ(std::string(fe.toast_text),
+            "Cannot load the state file " + notes + " (not a save state)");
+  EXPECT_TRUE(has(log_messages(fe.log_path), "--state " + notes + " rejected: not a save state"));
   frontend_shutdown();
 
   // Neither waits for a writer nor reads gigabytes: both are refused before a byte is read.
@@ -514,7 +596,8 @@ TEST_F(FrontendRunTest, AnUnattendedRunWhoseGameCannotRunEndsWithStatusOneAndSay
       1);
   EXPECT_EQ(fake.run_calls, 0);
   EXPECT_TRUE(has(log_messages(data_dir("Fake Game") + "frontend.log"),
-                  "--frames 30: no game frame ran for 1000 ms (no game is running); giving up"));
+                  "--frames 30: no game frame ran for 1000 ms (no game is running; on screen: "
+                  "Cannot load state); giving up"));
 
   // The game program stops with "The game stopped" on screen.
   fake_game_reset();

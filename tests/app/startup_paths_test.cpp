@@ -105,13 +105,27 @@ TEST(StartupPathsTest, RomCandidatesComeInTheirFixedOrder) {
 
 }  // namespace
 
-TEST(StartupPathsTest, EmptyFolderVariablesCountAsUnset) {
+TEST(StartupPathsTest, EmptyFolderVariablesAndARelativeDataHomeCountAsUnset) {
+  char note[256] = "stale";
   setenv("HOME", "", 1);
   setenv("XDG_DATA_HOME", "", 1);
-  drop_empty_folder_variables();
+  drop_unusable_folder_variables(note, sizeof note);
   EXPECT_EQ(getenv("HOME"), nullptr);  // SDL would build "/.local/share/..." on it
   EXPECT_EQ(getenv("XDG_DATA_HOME"), nullptr);
+  EXPECT_STREQ(note, "");
+
+  // The base-directory rules: a relative value is invalid and ignored, else the data folder
+  // would be another one in every working folder.
   setenv("HOME", "/home/player", 1);
-  drop_empty_folder_variables();
+  setenv("XDG_DATA_HOME", "share", 1);
+  drop_unusable_folder_variables(note, sizeof note);
   EXPECT_STREQ(getenv("HOME"), "/home/player");
+  EXPECT_EQ(getenv("XDG_DATA_HOME"), nullptr);
+  EXPECT_STREQ(note, "XDG_DATA_HOME is a relative path (share); ignored as if unset");
+
+  setenv("XDG_DATA_HOME", "/data/share", 1);
+  drop_unusable_folder_variables(note, sizeof note);
+  EXPECT_STREQ(getenv("XDG_DATA_HOME"), "/data/share");
+  EXPECT_STREQ(note, "");
+  unsetenv("XDG_DATA_HOME");
 }

@@ -9,11 +9,7 @@
 
         .include "board_program.inc"
 
-        .text
-        .long   start
-        .long   STACK_TOP
-        .org    66 * 4
-        .long   vblank
+        VECTORS
         .org    70 * 4
         .long   sound_irq
         .org    FRT_VECTOR * 4

@@ -4,11 +4,7 @@
 
         .include "board_program.inc"
 
-        .text
-        .long   start
-        .long   STACK_TOP
-        .org    66 * 4
-        .long   vblank
+        VECTORS
 
         .org    0x400
 start:

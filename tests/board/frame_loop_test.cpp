@@ -101,15 +101,18 @@ TEST(FrameLoop, AStopEndsTheFrameWithoutPictureLatchOrCount) {
 }
 
 TEST(FrameLoop, PeriodicCompareInterruptsOfTheTimerArriveEvery8000Cycles) {
-  loaded_machine m = load_program("frt_periodic");
+  loaded_machine m = load_program("frt_modes");
   ASSERT_TRUE(m);
+  // OCRA 1000 at clock / 8 with counter clear, compare A enabled (frt_modes.s reads these).
+  const uint32_t setup[] = {0, 1000, 0xFFFF, 0x01, 0x08, 0};
+  std::memcpy(&m->work_ram[16], setup, sizeof setup);
   uint32_t before = 0;
   for (int f = 0; f < 10; f++) {
     run_frame(m.get());
-    const uint32_t in_frame = m->work_ram[2] - before;
-    before = m->work_ram[2];
-    // 477,272 cycles a frame; the handler's own cycles add a little to each period.
-    EXPECT_GE(in_frame, 58u) << "frame " << f;
+    const uint32_t in_frame = m->work_ram[1] - before;  // OCFA seen by the handler
+    before = m->work_ram[1];
+    // 477,272 cycles a frame: 59 or 60 periods, however long the handler takes.
+    EXPECT_GE(in_frame, 59u) << "frame " << f;
     EXPECT_LE(in_frame, 60u) << "frame " << f;
   }
 }

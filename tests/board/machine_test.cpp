@@ -94,6 +94,33 @@ TEST_F(machine_test, ResetClearsRecomputesAndKeepsWhatItShould) {
   EXPECT_EQ(sh2_image.page_change_counts, m->page_change_counts);
 }
 
+// Chip select raised late in a session and still high at the reset (a restart, or a state of
+// that session loaded and then reset): the cycle count starts again at 0, and the device takes
+// the next command without waiting for chip select to be toggled.
+TEST_F(machine_test, AResetWithChipSelectHighLeavesTheEepromTakingTheNextCommand) {
+  eeprom_reset(&m->eeprom);
+  m->sh2.cycles = 5000000;
+  eeprom_port_write(m, 0x80);
+  machine_reset(m);
+  ASSERT_EQ(m->eeprom.state, EEPROM_SELECTED);
+
+  auto clock = [&](uint32_t di) {
+    m->sh2.cycles += 4;
+    eeprom_port_write(m, static_cast<uint8_t>(0x80 | di << 5));
+    m->sh2.cycles += 4;
+    eeprom_port_write(m, static_cast<uint8_t>(0xC0 | di << 5));
+  };
+  const uint32_t read_0x21 = 1u << 11 | 2u << 9 | 0x21;  // start bit, READ, address
+  for (int i = 11; i >= 0; i--) clock(read_0x21 >> i & 1);
+  ASSERT_EQ(m->eeprom.state, EEPROM_READ);
+  uint32_t byte = 0;
+  for (int i = 0; i < 8; i++) {
+    clock(0);
+    byte = byte << 1 | eeprom_data_out(&m->eeprom, m->sh2.cycles);
+  }
+  EXPECT_EQ(byte, 0x21u ^ 0x5A);
+}
+
 TEST_F(machine_test, TwoResetsLeaveTheSameRecordAsOne) {
   scribble();
   machine_reset(m);

@@ -106,23 +106,54 @@ TEST_F(onchip_test, OtherRegistersAreStoredBigEndianAndReadBack) {
   EXPECT_EQ(r32(0xFFFFFE18), 0u);
 }
 
-TEST_F(onchip_test, FrcCountsWholeClockPeriodsAndDropsTheRest) {
-  w8(TCR, 0);  // CPU clock / 8
+TEST_F(onchip_test, FrcCountsEveryClockPeriodWhateverReadsComeBetween) {
+  w8(TCR, 0);  // CPU clock / 8, counting from this cycle
   m->sh2.cycles += 80;
   EXPECT_EQ(frc(), 10u);
   m->sh2.cycles += 7;
   EXPECT_EQ(frc(), 10u);
-  m->sh2.cycles += 8;  // 15 after the first read: one count, the 7 extra cycles are lost
+  m->sh2.cycles += 1;  // 88 cycles: the 7 before this read were not lost
   EXPECT_EQ(frc(), 11u);
-  m->sh2.cycles += 7;
-  EXPECT_EQ(frc(), 11u);
+  for (int i = 0; i < 100; i++) {
+    m->sh2.cycles += 7;
+    (void)frc();
+  }
+  EXPECT_EQ(frc(), 11u + 700 / 8) << "a read every 7 cycles";
 
   for (uint32_t tcr : {1u, 2u}) {
     w8(TCR, tcr);
     w16(FRC_H, 0);
-    m->sh2.cycles += 128 * 3;
+    for (int i = 0; i < 128 * 3 / 12; i++) {
+      m->sh2.cycles += 12;
+      (void)frc();
+    }
     EXPECT_EQ(frc(), tcr == 1 ? 12u : 3u);
   }
+}
+
+// FRC and TCR writes start counting at their cycle; other writes leave the phase alone, also
+// when they change how the counter runs (OCRA under CCLRA).
+TEST_F(onchip_test, WritesToFrcOrTcrRestartTheCountOthersKeepItsPhase) {
+  w8(TCR, 0);
+  m->sh2.cycles += 5;
+  w16(FRC_H, 40);
+  m->sh2.cycles += 7;
+  EXPECT_EQ(frc(), 40u) << "5 cycles before the write do not count";
+  m->sh2.cycles += 1;
+  EXPECT_EQ(frc(), 41u);
+  m->sh2.cycles += 4;  // 4 cycles into the next count
+  w8(FTCSR, FRT_CCLRA);
+  w16(OCR_H, 1000);
+  w8(TIER, FRT_OCFA);
+  m->sh2.cycles += 4;
+  EXPECT_EQ(frc(), 42u);
+  EXPECT_EQ(m->onchip.frt_next_cycle, m->sh2.cycles + (1000 - 42) * 8);
+  m->sh2.cycles += 4;
+  w8(TCR, 2);  // / 128 from here, FRC kept
+  m->sh2.cycles += 127;
+  EXPECT_EQ(frc(), 42u);
+  m->sh2.cycles += 1;
+  EXPECT_EQ(frc(), 43u);
 }
 
 TEST_F(onchip_test, TheExternalClockNeverCountsAndSchedulesNothing) {
@@ -192,7 +223,7 @@ TEST_F(onchip_test, APeriodicCompareRaisesLevelAndVectorUntilTheGameClearsOcfa) 
     reach_event();
     EXPECT_EQ(m->sh2.cycles, start + 800u * period);
     EXPECT_EQ(m->onchip.frt_ftcsr & FRT_OCFA, FRT_OCFA);
-    EXPECT_EQ(m->onchip.frt_frc, 0);
+    EXPECT_EQ(frc(), 0u);
     EXPECT_EQ(m->sh2.onchip_level, 5);
     EXPECT_EQ(m->sh2.onchip_vector, 0x42u);
     EXPECT_EQ(m->sh2.check_irq, 1);
@@ -205,35 +236,90 @@ TEST_F(onchip_test, APeriodicCompareRaisesLevelAndVectorUntilTheGameClearsOcfa) 
   }
 }
 
-TEST_F(onchip_test, OcrbBelowOcraIsNotScheduledWhenCclraClearsTheCounter) {
-  for (uint32_t ocrb : {50u, 200u}) {
-    SCOPED_TRACE(ocrb);
+// The next event is the first count at which the counter reaches a compare value or wraps,
+// with CCLRA counting 0 .. OCRA - 1 and reading 0 from the moment it reaches OCRA.
+TEST_F(onchip_test, TheNextEventIsTheFirstValueTheCounterReaches) {
+  const uint8_t OCFA = FRT_OCFA, OCFB = FRT_OCFB, OVF = FRT_OVF;
+  const struct {
+    const char* label;
+    uint32_t ocra, ocrb, cclra, frc;
+    uint64_t counts;    // to the event
+    uint8_t flags;      // raised there
+    uint32_t frc_then;  // FRC read at the event
+  } cases[] = {
+      {"OCRA 100 with CCLRA", 100, 0xFFFF, 1, 0, 100, OCFA, 0},
+      {"OCRB 50 below OCRA under CCLRA", 100, 50, 1, 0, 50, OCFB, 50},
+      {"OCRB 200 above OCRA under CCLRA", 100, 200, 1, 0, 100, OCFA, 0},
+      {"OCRB 0 under CCLRA: the clear", 100, 0, 1, 0, 100, OCFA | OCFB, 0},
+      {"OCRB first when free-running", 100, 50, 0, 0, 50, OCFB, 50},
+      {"FRC written equal to OCRA", 100, 0xFFFF, 0, 100, 0xFFFF - 100, OCFB, 0xFFFF},
+      {"FRC above OCRA under CCLRA wraps first", 100, 120, 1, 150, 0x10000 - 150, OVF, 0},
+      {"OCRA 0 under CCLRA: each wrap", 0, 0x8000, 1, 0x9000, 0x10000 - 0x9000, OCFA | OVF, 0},
+      {"OCRA 0xFFFF under CCLRA: no overflow", 0xFFFF, 0x8000, 1, 0x9000, 0xFFFF - 0x9000, OCFA, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
     m->onchip = {};
-    m->sh2.cycles = 0;
+    m->onchip.frt_next_cycle = ~uint64_t{0};
+    m->sh2.cycles = 3;
     w8(TOCR, FRT_OCRS);
-    w16(OCR_H, ocrb);
+    w16(OCR_H, c.ocrb);
     w8(TOCR, 0);
-    w16(OCR_H, 100);
-    w8(FTCSR, FRT_CCLRA);
-    EXPECT_EQ(m->onchip.frt_next_cycle, 800u);
+    w16(OCR_H, c.ocra);
+    w8(FTCSR, c.cclra);
+    w16(FRC_H, c.frc);
+    EXPECT_EQ(m->onchip.frt_next_cycle, 3 + c.counts * 8);
+    reach_event();
+    EXPECT_EQ(m->onchip.frt_ftcsr & 0x8E, c.flags);
+    EXPECT_EQ(frc(), c.frc_then);
   }
-  // Without CCLRA the nearer OCRB counts, and then the overflow.
-  m->onchip = {};
-  m->sh2.cycles = 0;
+}
+
+TEST_F(onchip_test, ALateEventStepRaisesEveryMatchItPassedAndTheCounterRunsOn) {
   w8(TOCR, FRT_OCRS);
-  w16(OCR_H, 50);
+  w16(OCR_H, 30);
   w8(TOCR, 0);
   w16(OCR_H, 100);
-  EXPECT_EQ(m->onchip.frt_next_cycle, 400u);
-  reach_event();
-  EXPECT_EQ(m->onchip.frt_ftcsr, FRT_OCFB);
-  EXPECT_EQ(m->onchip.frt_next_cycle, 800u);
-  reach_event();
-  EXPECT_EQ(m->onchip.frt_ftcsr, FRT_OCFB | FRT_OCFA);
-  EXPECT_EQ(m->onchip.frt_next_cycle, 0x10000u * 8) << "then the overflow";
-  reach_event();
-  EXPECT_EQ(m->onchip.frt_ftcsr, FRT_OCFB | FRT_OCFA | FRT_OVF);
+  w8(FTCSR, FRT_CCLRA);
+  EXPECT_EQ(m->onchip.frt_next_cycle, 240u);
+  m->sh2.cycles = 2 * 800 + 400 + 3;  // two periods and a half on
+  frt_event_step(m);
+  EXPECT_EQ(m->onchip.frt_ftcsr, FRT_OCFA | FRT_OCFB | FRT_CCLRA);
+  EXPECT_EQ(frc(), 50u);
   EXPECT_EQ(m->onchip.frt_next_cycle, ~uint64_t{0});
+  w8(FTCSR, FRT_CCLRA);  // both cleared at FRC 50: OCRA comes first, then OCRB
+  EXPECT_EQ(m->onchip.frt_next_cycle, 3u * 800);
+  reach_event();
+  EXPECT_EQ(m->onchip.frt_ftcsr, FRT_OCFA | FRT_CCLRA);
+  EXPECT_EQ(m->onchip.frt_next_cycle, 3u * 800 + 240);
+}
+
+// A handler that clears the flag within the count that matched: the next match is the next
+// time round, not at once.
+TEST_F(onchip_test, AFlagClearedWhileFrcStillEqualsOcraWaitsForTheNextTimeRound) {
+  for (uint32_t cclra : {0u, 1u}) {
+    SCOPED_TRACE(cclra);
+    m->onchip = {};
+    m->sh2.cycles = 0;
+    w8(TCR, 2);  // / 128
+    w16(OCR_H, 0x100);
+    w8(FTCSR, cclra);
+    w8(TIER, FRT_OCFA);
+    reach_event();
+    const uint64_t matched = m->sh2.cycles;
+    EXPECT_EQ(matched, 0x100u * 128);
+    m->sh2.cycles += 40;
+    w8(FTCSR, cclra);  // clears OCFA
+    const uint64_t round = cclra ? 0x100 : 0x10000;
+    // Without CCLRA the overflow comes first; clear it as it comes.
+    if (!cclra) {
+      EXPECT_EQ(m->onchip.frt_next_cycle, (0x10000u - 0x100) * 128 + matched);
+      reach_event();
+      EXPECT_EQ(m->onchip.frt_ftcsr, FRT_OVF | FRT_OCFB);
+      w8(FTCSR, 0);
+    }
+    EXPECT_EQ(m->onchip.frt_next_cycle, matched + round * 128);
+  }
 }
 
 TEST_F(onchip_test, TheRequestVectorFollowsTheActiveFlag) {
@@ -264,7 +350,7 @@ TEST_F(onchip_test, AnOverflowEventSetsOvfWhenTheCounterWraps) {
   w16(FRC_H, 0xFFF0);
   EXPECT_EQ(m->onchip.frt_next_cycle, 5u + 16 * 8);
   reach_event();
-  EXPECT_EQ(m->onchip.frt_frc, 0);
+  EXPECT_EQ(frc(), 0u);
   EXPECT_EQ(m->onchip.frt_ftcsr, FRT_OVF);
   EXPECT_EQ(m->sh2.onchip_level, 3);
   EXPECT_EQ(m->sh2.onchip_vector, 0x44u);

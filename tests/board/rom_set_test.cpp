@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/rom_set.h"
 #include "sh2_program.h"
@@ -133,6 +135,65 @@ TEST(RomSetVerify, PathsThatAreNoZipArchiveAreNamedInTheMessageWithTheReason) {
     EXPECT_EQ(rom_set_verify(c.path, message, sizeof message), 0);
     EXPECT_EQ(message, "Cannot open \"" + std::string(c.path ? c.path : "") +
                            "\" as a zip archive. " + c.reason);
+  }
+}
+
+TEST(RomSetVerify, ADamagedArchiveSaysSoAndNeverThatItIsMissing) {
+  // A small good archive, damaged in its directory the ways a bad copy or a bad disk does.
+  const std::string good = test_romset_temp_path("small.zip");
+  std::string error;
+  ASSERT_TRUE(test_romset_write_zip(good.c_str(), {{"readme.txt", {'h', 'i'}}}, 0, &error))
+      << error;
+  std::vector<uint8_t> bytes;
+  {
+    FILE* f = std::fopen(good.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(uint8_t(c));
+    std::fclose(f);
+  }
+  ASSERT_GE(bytes.size(), 22u);
+  const size_t end_record = bytes.size() - 22;  // no archive comment
+  ASSERT_EQ(std::memcmp(&bytes[end_record], "PK\5\6", 4), 0);
+  auto put32 = [](std::vector<uint8_t>* b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) (*b)[at + i] = uint8_t(v >> (8 * i));
+  };
+  const uint32_t directory = uint32_t(bytes[end_record + 16] | bytes[end_record + 17] << 8 |
+                                      bytes[end_record + 18] << 16 | bytes[end_record + 19] << 24);
+
+  std::vector<uint8_t> garbage = bytes;  // the directory overwritten with noise
+  for (size_t i = directory; i < end_record; i++) garbage[i] = uint8_t(i * 37 + 11);
+  std::vector<uint8_t> beyond = bytes;  // the directory said to start past the end
+  put32(&beyond, end_record + 16, uint32_t(bytes.size() + 1000));
+  std::vector<uint8_t> miscounted = bytes;  // 200 entries claimed in a directory of one
+  miscounted[end_record + 8] = miscounted[end_record + 10] = 200;
+  // A zip64 locator (just before the end record) that places the zip64 directory past 2^63.
+  std::vector<uint8_t> far_locator = bytes;
+  const uint8_t locator[20] = {'P', 'K', 6, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 1, 0, 0, 0};
+  far_locator.insert(far_locator.begin() + long(end_record), locator, locator + 20);
+  const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(bytes.size() / 2));
+
+  const struct {
+    const char* file;
+    const std::vector<uint8_t>& data;
+    const char* reason;
+  } cases[] = {
+      {"garbage.zip", garbage, "Not a zip archive."},
+      {"beyond.zip", beyond, "It is damaged (Zip archive inconsistent)."},
+      {"miscounted.zip", miscounted, "It is damaged (Zip archive inconsistent)."},
+      {"far.zip", far_locator, "It is damaged."},
+      {"cut.zip", cut, "Not a zip archive."},
+  };
+  for (const auto& c : cases) {
+    const std::string path = test_romset_temp_path(c.file);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(c.data.data(), 1, c.data.size(), f), c.data.size());
+    std::fclose(f);
+    // Whatever an earlier call left in errno is none of the archive's business.
+    errno = ENOENT;
+    char message[512] = "";
+    EXPECT_EQ(rom_set_verify(path.c_str(), message, sizeof message), 0);
+    EXPECT_EQ(message, "Cannot open \"" + path + "\" as a zip archive. " + c.reason) << c.file;
   }
 }
 

@@ -120,7 +120,7 @@ TEST_F(SaveState, TheBlobHasItsHeaderChunksAndChecksumInPlace) {
     size_t at;
     const char* tag;
     size_t length;
-  } chunks[] = {{AT_SH2, "SH2 ", 136},    {AT_ONCH, "ONCH", 552},   {AT_RAM, "RAM ", 1048576},
+  } chunks[] = {{AT_SH2, "SH2 ", 136},    {AT_ONCH, "ONC2", 552},   {AT_RAM, "RAM ", 1048576},
                 {AT_VRAM, "VRAM", 86560}, {AT_VID, "VID ", 377860}, {AT_EEPR, "EEPR", 294},
                 {AT_YMF, "YMF ", 28 + n}, {1514082 + n, "MISC", 13}};
   for (const auto& c : chunks) {
@@ -190,6 +190,7 @@ TEST_F(SaveState, EveryRejectedBlobLeavesTheMachineAndChipUntouched) {
       {"byte before the CRC", resealed(extra), layout},
       {"chunk length off by one", with(AT_ONCH + 4, 553), layout},
       {"chunk tag", with_byte(AT_EEPR, 'e'), layout},
+      {"on-chip chunk of the earlier timer", with_byte(AT_ONCH + 3, 'H'), layout},
       {"sprite count 1025", with(AT_VID + 8, 1025), layout},
       {"sprite count -1", with(AT_VID + 8, 0xFFFFFFFF), layout},
       {"sprite y 512", with(sprite0, 512), layout},

@@ -2,7 +2,9 @@
 // 16-bit little-endian stereo at the device rate). Over the whole file no sample may be clipped;
 // over the playing stretch the sound must not be silent and must hold the cartridge's arpeggio:
 // every note of its melody table, each within 1 % of its pitch and among the strongest tones,
-// and no other strong tone in the melody's range; over the paused stretch every sample must be 0.
+// and no other strong tone that stands out in the melody's range, also where a loaded machine
+// dropped chunks of the sound or left gaps of silence; over the paused stretch every sample must
+// be 0.
 // The melody table is read from the cartridge's source; a note's pitch is the chip's playback rate
 // for its octave and F-number over the length of the test ROM set's single-cycle waves.
 #include <algorithm>
@@ -106,6 +108,29 @@ double peak_frequency(const std::vector<double>& power, size_t k, double bin_hz)
   return (double(k) + offset) * bin_hz;
 }
 
+// The frequency of the lobe whose top is bin k: the power-weighted mean over the bins around k
+// that keep half its power or more. A clean peak gives its own frequency; a top that cuts in the
+// sound split into bumps gives the middle of them, where the note is.
+double lobe_frequency(const std::vector<double>& power, size_t k, double bin_hz) {
+  size_t first = k, last = k;
+  while (first > 0 && power[first - 1] * 2 >= power[k]) first--;
+  while (last + 1 < power.size() && power[last + 1] * 2 >= power[k]) last++;
+  double sum = 0, weighted = 0;
+  for (size_t i = first; i <= last; i++) sum += power[i], weighted += power[i] * double(i);
+  return weighted / sum * bin_hz;
+}
+
+// How far the peak at bin k stands above the lowest point between it and the nearest higher
+// bin on either side (or the band's edge), in dB: the lower of the two dips.
+double peak_prominence(const std::vector<double>& power, size_t k, size_t lo, size_t hi) {
+  double left = power[k], right = power[k];
+  size_t i = k;
+  while (i > lo && power[i - 1] <= power[k]) left = std::min(left, power[--i]);
+  i = k;
+  while (i < hi && power[i + 1] <= power[k]) right = std::min(right, power[++i]);
+  return 10 * log10(power[k] / std::max(left, right));
+}
+
 int parse(int argc, char** argv, options* o) {
   for (int i = 1; i < argc; i++) {
     const char* a = argv[i];
@@ -196,9 +221,16 @@ int main(int argc, char** argv) {
     printf("no melody table in %s\n", o.notes);
     return 1;
   }
+  // Windows of about a third of a second (16,384 samples at 48 kHz): as long as the arpeggio
+  // holds a note (four ticks of 98 ms), so that each note makes one peak. What comes and goes
+  // within a window (a note's start and end, a chunk of sound the frontend dropped, a gap of
+  // silence an underrun left) only widens that peak inside its main lobe (zeros two bins, about
+  // 6 Hz, either side). Longer windows resolve those changes as side peaks of their own, 1 %
+  // and more beside a note, that look like tones nobody played; a tone 2.5 % beside a note
+  // (under half a semitone) is still a peak of its own here.
   size_t n = 1;
-  while (n * 2 <= mono.size() && n < 65536) n *= 2;
-  if (n < 8192) {
+  while (double(n) < o.rate / 3) n *= 2;
+  if (mono.size() < 4 * n) {
     printf("too little sound to measure pitches\n");
     return 1;
   }
@@ -214,12 +246,15 @@ int main(int argc, char** argv) {
   for (size_t k = size_t(low / bin_hz); k <= size_t(high / bin_hz) && k < power.size(); k++) {
     strongest = std::max(strongest, power[k]);
   }
+  // Each note: the strongest bin within 3 % of it tops the note's lobe.
+  std::vector<size_t> note_tops;
   for (double f : expected) {
     size_t best = size_t(f * 0.97 / bin_hz);
     for (size_t k = best; k <= size_t(f * 1.03 / bin_hz) && k < power.size(); k++) {
       if (power[k] > power[best]) best = k;
     }
-    const double measured = peak_frequency(power, best, bin_hz);
+    note_tops.push_back(best);
+    const double measured = lobe_frequency(power, best, bin_hz);
     const double level = 10 * log10(power[best] / strongest);
     const double error = 100 * (measured / f - 1);
     const bool ok = fabs(error) <= 1.0 && level > -12;
@@ -233,17 +268,23 @@ int main(int argc, char** argv) {
     const double level = 10 * log10(power[k] / strongest);
     if (level > -40) printf("peak %8.2f Hz %6.1f dB\n", peak_frequency(power, k, bin_hz), level);
   }
-  // No strong tone in the melody's range that is none of its notes.
-  for (size_t k = size_t(low / bin_hz) + 1; k + 1 < power.size() && k <= size_t(high / bin_hz);
-       k++) {
+  // No strong tone in the melody's range that is none of its notes. A tone stands out: it rises
+  // 6 dB and more above the dips that part it from anything stronger. A note whose sound was
+  // cut up (chunks dropped, gaps of silence) has a ragged top whose bumps rise a dB or two;
+  // a note played at a wrong pitch stands 15 dB and more above its surroundings.
+  const size_t band_low = size_t(low / bin_hz), band_high = size_t(high / bin_hz);
+  for (size_t k = band_low + 1; k + 1 < power.size() && k <= band_high; k++) {
     if (power[k] < power[k - 1] || power[k] < power[k + 1]) continue;
-    if (10 * log10(power[k] / strongest) < -12) continue;
+    const double level = 10 * log10(power[k] / strongest);
+    const double prominence = peak_prominence(power, k, band_low, band_high);
+    if (level < -12 || prominence < 6) continue;
+    if (std::find(note_tops.begin(), note_tops.end(), k) != note_tops.end()) continue;  // judged
     const double measured = peak_frequency(power, k, bin_hz);
     bool near = false;
     for (double f : expected) near = near || fabs(measured / f - 1) <= 0.01;
     if (!near) {
-      printf("a tone at %.2f Hz (%.1f dB) is none of the notes\n", measured,
-             10 * log10(power[k] / strongest));
+      printf("a tone at %.2f Hz (%.1f dB, %.1f dB above its surroundings) is none of the notes\n",
+             measured, level, prominence);
       failed = 1;
     }
   }

@@ -133,6 +133,48 @@ TEST(PathBasename, PointsJustAfterTheLastSeparator) {
   for (const auto& c : cases) EXPECT_STREQ(path_basename(c[0]), c[1]) << c[0];
 }
 
+TEST(PathMakeAbsolute, ReadsARelativePathFromTheWorkingFolderAndLeavesAWholeOneAlone) {
+  scratch_dir dir;
+  char* resolved = realpath(dir.path().c_str(), nullptr);
+  ASSERT_NE(resolved, nullptr);
+  const std::string root = resolved;
+  free(resolved);
+  ASSERT_EQ(mkdir((root + "/roms").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((root + "/work").c_str(), 0755), 0);
+  ASSERT_EQ(symlink((root + "/roms").c_str(), (root + "/work/linked").c_str()), 0);
+  ASSERT_EQ(symlink("../roms/cobaltin.zip", (root + "/work/game.zip").c_str()), 0);
+  char old_cwd[FILE_PATH_MAX];
+  ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
+  ASSERT_EQ(chdir((root + "/work").c_str()), 0);
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"/elsewhere/../x.zip", "/elsewhere/../x.zip"},  // a whole path stays as written
+      {"", ""},
+      {"cobaltin.zip", root + "/work/cobaltin.zip"},
+      {"./../roms/cobaltin.zip", root + "/roms/cobaltin.zip"},
+      {"linked/cobaltin.zip",
+       root + "/roms/cobaltin.zip"},          // the folder part as the system reads it
+      {"game.zip", root + "/work/game.zip"},  // the name itself as written
+      {"../roms/", root + "/roms"},
+      {"linked/..", root},
+      {".", root + "/work"},
+      {"missing/deeper/x.zip", root + "/work/missing/deeper/x.zip"},
+  };
+  for (const auto& [given, expected] : cases) {
+    char out[FILE_PATH_MAX];
+    EXPECT_EQ(path_make_absolute(given.c_str(), out, sizeof out), 1) << given;
+    EXPECT_EQ(std::string(out), expected) << given;
+  }
+  char in_place[FILE_PATH_MAX] = "../roms/cobaltin.zip";
+  EXPECT_EQ(path_make_absolute(in_place, in_place, sizeof in_place), 1);
+  EXPECT_EQ(std::string(in_place), root + "/roms/cobaltin.zip");
+  // A result that would be cut is not made: the path stays as given.
+  char small[8];
+  EXPECT_EQ(path_make_absolute("x.zip", small, sizeof small), 0);
+  EXPECT_STREQ(small, "x.zip");
+  ASSERT_EQ(chdir(old_cwd), 0);
+}
+
 TEST(PathMakeDirs, CreatesEveryMissingFolderAndRefusesWhatCannotBeAFolder) {
   scratch_dir dir;
   ASSERT_TRUE(write_text(dir.at("file"), "x"));

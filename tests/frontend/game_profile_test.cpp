@@ -69,6 +69,11 @@ TEST(ProfileParse, TextsGiveFieldsOrTheLineAndReason) {
          EXPECT_EQ(p.players, 0);
          EXPECT_EQ(p.aspect, 4.0);
        }},
+      // The narrowest aspect, the mirror of the widest; 0 is no aspect at all.
+      {R"({"display": {"aspect": "1:4"}})", nullptr,
+       [](const game_profile& p) { EXPECT_EQ(p.aspect, 0.25); }},
+      {R"({"display": {"aspect": 0}})", nullptr,
+       [](const game_profile& p) { EXPECT_EQ(p.aspect, 0.0); }},
       {R"({"players": 8, "display": {"rotation": -90, "integer_scale": null}})", nullptr,
        [](const game_profile& p) {
          EXPECT_EQ(p.players, 8);
@@ -138,6 +143,10 @@ TEST(ProfileParse, TextsGiveFieldsOrTheLineAndReason) {
       {R"({"players": -1})", "players must be 1-8", nullptr},
       {R"({"display": {"aspect": 4.5}})", "display.aspect is out of range", nullptr},
       {R"({"display": {"aspect": -0.5}})", "display.aspect is out of range", nullptr},
+      // A sliver of a picture in a window of its own height: none to see.
+      {R"({"display": {"aspect": 1e-300}})", "display.aspect is out of range", nullptr},
+      {R"({"display": {"aspect": 0.2499}})", "display.aspect is out of range", nullptr},
+      {R"({"display": {"aspect": "1:5"}})", "display.aspect is out of range", nullptr},
       {R"({"display": {"aspect": nan}})", "display.aspect is out of range", nullptr},
       {R"({"display": {"aspect": "inf:1"}})", "display.aspect is out of range", nullptr},
       // A UTF-8 byte order mark before the object is read as if it were not there; only there.

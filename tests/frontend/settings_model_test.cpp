@@ -237,6 +237,66 @@ TEST_F(SettingsModelTest, TheFixtureFileIsReadWithItsNumbersBindingsGadgetsAndCl
   expect_gadget(s.gadgets[GADGET_FIRST_READOUT + 1], {0, 0, 1, 0, 0}, "score_p2");
 }
 
+TEST_F(SettingsModelTest, ANumberTooLargeOrTooSmallForItsTypeTakesTheEndOfEveryRange) {
+  frontend_settings& s = fe.settings;
+  struct ranged {
+    const char* section;
+    const char* key;
+    const int32_t* field;
+    int32_t min, max;
+  };
+  // Every integer key of the model; a flag has no range and keeps the number, saturated (on
+  // for any number but 0, however large).
+  const ranged keys[] = {
+      {"display", "fullscreen", &s.fullscreen, INT32_MIN, INT32_MAX},
+      {"display", "window_scale", &s.window_scale, 1, 8},
+      {"display", "scale_mode", &s.scale_mode, 0, 1},
+      {"display", "aspect_mode", &s.aspect_mode, 0, 1},
+      {"display", "filter", &s.filter, 0, 1},
+      {"display", "vsync", &s.vsync, INT32_MIN, INT32_MAX},
+      {"display", "pacing", &s.pacing, 0, 0},  // only 1 picks the other choice
+      {"display", "scanlines", &s.scanlines, 0, 100},
+      {"display", "mask", &s.mask, 0, 3},
+      {"display", "mask_strength", &s.mask_strength, 0, 100},
+      {"display", "brightness", &s.brightness, 50, 150},
+      {"display", "gamma", &s.gamma, 50, 200},
+      {"display", "border", &s.border, 0, 2},
+      {"display", "rotation", &s.rotation, 0, 3},
+      {"audio", "volume", &s.volume, 0, 100},
+      {"audio", "mute", &s.mute, INT32_MIN, INT32_MAX},
+      {"audio", "latency_ms", &s.latency_ms, 16, 250},
+      {"ui", "accent", &s.accent, 0, 5},
+      {"ui", "autosave_exit", &s.autosave_exit, INT32_MIN, INT32_MAX},
+      {"ui", "autosave_menu", &s.autosave_menu, INT32_MIN, INT32_MAX},
+      {"ui", "pause_on_focus_loss", &s.pause_on_focus_loss, INT32_MIN, INT32_MAX},
+      {"ui", "rewind", &s.rewind, INT32_MIN, INT32_MAX},
+      {"ui", "rewind_mb", &s.rewind_mb, 16, 512},
+      {"input", "deadzone", &s.deadzone, 5, 90},
+      {"input", "menu_combo", &s.menu_combo, 0, 3},
+      {"input", "p1_controller", &s.player_controller[0], -1, 7},
+      {"input", "p2_controller", &s.player_controller[1], -1, 7},
+      {"input", "p3_controller", &s.player_controller[2], -1, 7},
+      {"input", "p4_controller", &s.player_controller[3], -1, 7},
+  };
+  for (const char* sign : {"", "-"}) {
+    SCOPED_TRACE(sign);
+    const std::string number = std::string(sign) + "99999999999999999999";
+    std::string text;
+    for (const ranged& r : keys) {
+      text += std::string("[") + r.section + "]\n" + r.key + " = " + number + "\n";
+    }
+    text += "[ui]\nslot = " + number + "\n[gadgets]\nfps = " + number + "," + number + "," +
+            number + "," + number + "," + number + "\n";
+    fe.slot = 5;
+    load_settings_text(text);
+    for (const ranged& r : keys) EXPECT_EQ(*r.field, sign[0] ? r.min : r.max) << r.key;
+    EXPECT_EQ(fe.slot, 1);
+    expect_gadget(s.gadgets[GADGET_FPS],
+                  sign[0] ? gadget_config{0, 0, 0, -400, -300} : gadget_config{1, 5, 2, 400, 300},
+                  "fps");
+  }
+}
+
 TEST_F(SettingsModelTest, KeysTheModelDoesNotKnowSurviveASave) {
   load_settings_text(
       "[display]\nfoo = bar\nwindow_scale = 2\n[extra]\nkept = yes\n[gadgets]\nold = 1\n");

@@ -309,9 +309,24 @@ TEST(SettingsSet, KeepsOneEntryPerSectionAndKeyAsStored) {
 
 TEST(SettingsGetInt, ReadsBaseZeroNumbersOrGivesTheDefault) {
   const std::pair<const char*, int32_t> cases[] = {
-      {"0x10", 16}, {"010", 8},     {"12abc", 12}, {"abc", -7}, {"", -7},          {" -5", -5},
-      {"+7", 7},    {"-0x10", -16}, {"0", 0},      {"0x", 0},   {"4294967297", 1},  // truncated to
-                                                                                    // 32 bits
+      {"0x10", 16},
+      {"010", 8},
+      {"12abc", 12},
+      {"abc", -7},
+      {"", -7},
+      {" -5", -5},
+      {"+7", 7},
+      {"-0x10", -16},
+      {"0", 0},
+      {"0x", 0},
+      // A number beyond 32 bits saturates, so that the model's clamps take it to the nearer end
+      // of the range; cut to 32 bits it would land anywhere (99999999999999999999 as -1).
+      {"4294967297", INT32_MAX},
+      {"2147483648", INT32_MAX},
+      {"-2147483649", INT32_MIN},
+      {"99999999999999999999", INT32_MAX},
+      {"-99999999999999999999", INT32_MIN},
+      {"0xFFFFFFFFFFFFFFFFFF", INT32_MAX},
   };
   settings_table table = {};
   for (const auto& c : cases) {

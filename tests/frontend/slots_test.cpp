@@ -124,7 +124,7 @@ TEST_F(SlotsTest, ADamagedSlotOpensTheDialogAndTheRunningGameGoesOn) {
   file_bytes data = bytes_read(slot_path("slot04.fest"));
   data[100] ^= 1;
   ASSERT_TRUE(bytes_write(slot_path("slot04.fest"), data));
-  ASSERT_TRUE(write_text(slot_path("autosave.fest"), "FESTATE0 and then some"));
+  ASSERT_TRUE(write_text(slot_path("autosave.fest"), "FESTATE1 and then some"));  // cut short
   fe.running = 1;
   fe.paused = 1;
   fake.frame_count = 31;

@@ -97,6 +97,14 @@ TEST_F(ContainerTest, EveryDamageIsReportedByTheFirstCheckItFails) {
       {"empty", [](file_bytes* d) { d->clear(); }, "file is truncated"},
       {"87 bytes", [](file_bytes* d) { d->resize(87); }, "file is truncated"},
       {"bad magic", [](file_bytes* d) { (*d)[7] = '2'; }, "not a save state"},
+      // What is no container says so whatever its size; only a container's start is cut short.
+      {"a short text file",
+       [](file_bytes* d) {
+         const char text[] = "notes: level 3 boss\n";
+         d->assign(text, text + sizeof text - 1);
+       },
+       "not a save state"},
+      {"the magic's first 7 bytes", [](file_bytes* d) { d->resize(7); }, "file is truncated"},
       {"header byte", [](file_bytes* d) { (*d)[64] ^= 1; }, "file is damaged (checksum mismatch)"},
       {"thumbnail byte", [](file_bytes* d) { (*d)[90] ^= 0x40; },
        "file is damaged (checksum mismatch)"},
