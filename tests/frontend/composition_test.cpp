@@ -18,6 +18,7 @@
 #include "frontend/picture.h"
 #include "frontend_fixture.h"
 #include "menu/menu_toolkit.h"
+#include "menu_fixture.h"
 #include "test_platform.h"
 #include "ui/text.h"
 
@@ -644,16 +645,16 @@ int32_t record_text_only(canvas*, const char* text, int32_t x, int32_t y, int32_
   return width;
 }
 
-class MenuOverPicture : public frontend_fixture {
+class MenuOverPicture : public menu_fixture {
  protected:
   void SetUp() override {
-    frontend_fixture::SetUp();
-    ops = *canvas_for_renderer(fe.renderer).ops;
+    menu_fixture::SetUp();
+    fe.draw = canvas_for_renderer(fe.renderer);
+    ops = *fe.draw.ops;
     ops.text = record_text_only;
     fe.draw.ops = &ops;
     fe.running = 1;
     fe.slot = 10;
-    fe.feature_enabled[FEATURE_SAVE_STATES] = 1;
     fe.settings.accent = 0;
   }
   // The game's picture all in one colour (0xRRGGBB).
@@ -664,11 +665,7 @@ class MenuOverPicture : public frontend_fixture {
   }
   // The page drawn over the game; the texts it recorded.
   void compose(const std::vector<int32_t>& pages) {
-    fe.menu_open = 1;
-    fe.menu.depth = 0;
-    for (int32_t page : pages) fe.menu.page_stack[fe.menu.depth++] = page;
-    menu_restart_fade();
-    test_clock_advance_ms(500);
+    stack(pages);
     grounds_texts.clear();
     main_loop_compose_picture();
     SDL_RenderFlush(fe.renderer);
@@ -714,6 +711,7 @@ TEST_F(MenuOverPicture, RowTextStaysReadableOverTheBrightestPicture) {
         if (page != MENU_PAGE_PAUSE) stack.push_back(page);
         fe.menu.cursor[page] = 0;
         compose(stack);
+        ASSERT_NE(frontend_test_pixel(win.w / 2, win.h / 2), 0u) << "the picture shows through";
         const menu_state& m = fe.menu;
         int32_t checked = 0;
         for (const recorded_text& t : grounds_texts) {
