@@ -1,7 +1,8 @@
 // Text on screen from the built-in font: a 1024 x 348 coverage image of 191 glyphs drawn at 44
 // pixels (DejaVu Sans, ui/font_atlas_data.cpp, made by tools/make_font_atlas), uploaded once as
-// a white texture with alpha and stretched to any size, with a pixel of letter spacing at least
-// so that neighbours stay apart at small sizes. Text is UTF-8; U+0020-U+007E and
+// a white texture with alpha (and once more at half its size, for text of 22 pixels and less)
+// and stretched to any size from 9 pixels up, with a pixel of letter spacing at least so that
+// neighbours stay apart at small sizes. Text is UTF-8; U+0020-U+007E and
 // U+00A0-U+00FF have glyphs, everything else is drawn as '?'. Measuring works from the glyph
 // table alone, so it answers also without the texture.
 #pragma once
