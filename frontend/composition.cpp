@@ -90,23 +90,45 @@ static void draw_border(int32_t w, int32_t h, ui_color accent) {
 
 // Where one gadget goes and what it shows.
 struct gadget_layout {
+  int32_t index;       // its gadget record
   char text[96];       // a text gadget's text
   int32_t b, t, p;     // base size (hundredths of a pixel), text size, padding
   int32_t x, y, w, h;  // its box
   bool input_display;
 };
 
-// The smallest base sizes from 640 x 480 up: text gadgets' text 11 pixels, and the input
-// display's labels (three quarters of its size) too.
-enum { GADGET_MIN_TEXT_BASE = 1100, GADGET_MIN_INPUT_BASE = 1500 };
+// The smallest base sizes: from 640 x 480 up, text gadgets' text 11 pixels and the input
+// display's labels (three quarters of its size) too; in smaller windows, legible text.
+enum {
+  GADGET_MIN_TEXT_BASE = 1100,
+  GADGET_MIN_INPUT_BASE = 1500,
+  GADGET_LEGIBLE_TEXT_BASE = TEXT_MIN_LEGIBLE * 100,
+  GADGET_LEGIBLE_INPUT_BASE = TEXT_MIN_LEGIBLE * 400 / 3,
+};
 
-// The layout of gadget record `index` in a w x h output; 0 when it is not drawn (disabled, or a
-// readout with nothing to show). The box is kept inside the output whatever its offsets.
-static int layout_gadget(int32_t index, int32_t w, int32_t h, gadget_layout* out) {
+// A box on the output, half-open.
+struct screen_box {
+  int32_t x, y, w, h;
+  bool meets(const screen_box& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
+};
+
+// The gadgets drawn this loop, in the order of the gadget table.
+struct gadget_set {
+  gadget_layout gadgets[FE_GADGETS];
+  int32_t count;
+};
+
+// The size and the place by its position and offsets of gadget record `index` in a w x h
+// output; 0 when it is not drawn (disabled, or a readout with nothing to show). The box is kept
+// inside the output whatever its offsets.
+static int place_gadget(int32_t index, int32_t w, int32_t h, gadget_layout* out) {
   const gadget_config& g = fe.settings.gadgets[index];
   if (!g.enabled) return 0;
   const int32_t u = fe.ui_unit;
   gadget_layout& l = *out;
+  l.index = index;
   l.input_display = index == GADGET_INPUT_DISPLAY;
   l.text[0] = '\0';
   if (index == GADGET_FPS) {
@@ -119,8 +141,11 @@ static int layout_gadget(int32_t index, int32_t w, int32_t h, gadget_layout* out
   }
 
   l.b = (g.size == 0 ? 18 : g.size == 1 ? 24 : 34) * u;
-  const int32_t min_base = l.input_display ? GADGET_MIN_INPUT_BASE : GADGET_MIN_TEXT_BASE;
-  if (w >= 640 && h >= 480 && l.b < min_base) l.b = min_base;
+  const bool roomy = w >= 640 && h >= 480;
+  const int32_t min_base = l.input_display
+                               ? (roomy ? GADGET_MIN_INPUT_BASE : GADGET_LEGIBLE_INPUT_BASE)
+                               : (roomy ? GADGET_MIN_TEXT_BASE : GADGET_LEGIBLE_TEXT_BASE);
+  if (l.b < min_base) l.b = min_base;
   l.t = l.b / 100;
   l.p = l.b / 300;
   const int32_t rows = fe_player_count();
@@ -159,10 +184,51 @@ static int layout_gadget(int32_t index, int32_t w, int32_t h, gadget_layout* out
   return 1;
 }
 
-// One gadget record, when enabled and it has something to show.
-static void draw_gadget(int32_t index, int32_t w, int32_t h, ui_color accent) {
-  gadget_layout l;
-  if (!layout_gadget(index, w, h, &l)) return;
+// Moves `box` along y, downwards (step > 0) or upwards, past every one of the n boxes it meets,
+// `gap` pixels clear of each, until it meets none. 0 when it leaves the output's h rows first.
+static int clear_of(screen_box* box, const screen_box* boxes, int32_t n, int32_t step, int32_t gap,
+                    int32_t h) {
+  for (int32_t moved = 1; moved;) {
+    moved = 0;
+    for (int32_t i = 0; i < n; i++) {
+      if (!box->meets(boxes[i])) continue;
+      box->y = step > 0 ? boxes[i].y + boxes[i].h + gap : boxes[i].y - gap - box->h;
+      if (box->y < 0 || box->y + box->h > h) return 0;
+      moved = 1;
+    }
+  }
+  return 1;
+}
+
+// The gadgets of a w x h output in table order, each clear of those before it: one that meets
+// an earlier box moves below it (above it at the bottom of the output) with 8 u between them,
+// so that gadgets of one position stack in table order. One that no longer fits is left out.
+static void layout_gadgets(int32_t w, int32_t h, gadget_set* set) {
+  screen_box placed[FE_GADGETS];
+  set->count = 0;
+  for (int32_t i = 0; i < fe_gadget_count(); i++) {
+    gadget_layout& l = set->gadgets[set->count];
+    if (!place_gadget(i, w, h, &l)) continue;
+    const int32_t position = fe.settings.gadgets[i].position % 6;
+    const int32_t step = position == 2 || position == 3 || position == 5 ? -1 : 1;
+    screen_box box = {l.x, l.y, l.w, l.h};
+    if (!clear_of(&box, placed, set->count, step, fe.ui_unit * 8 / 100, h)) continue;
+    l.y = box.y;
+    placed[set->count++] = box;
+  }
+}
+
+// The boxes of the gadgets of a set.
+static int32_t gadget_boxes(const gadget_set& set, screen_box* boxes) {
+  for (int32_t i = 0; i < set.count; i++) {
+    const gadget_layout& l = set.gadgets[i];
+    boxes[i] = {l.x, l.y, l.w, l.h};
+  }
+  return set.count;
+}
+
+// One gadget as laid out.
+static void draw_gadget(const gadget_layout& l, ui_color accent) {
   const int32_t b = l.b, t = l.t, p = l.p, x = l.x, y = l.y, rows = fe_player_count();
   canvas* c = &fe.draw;
   draw_round_rect(c, x, y, l.w, l.h, p, 0xaa0e0a08);
@@ -187,6 +253,24 @@ static void draw_gadget(int32_t index, int32_t w, int32_t h, ui_color accent) {
   }
 }
 
+// The dark panel the menu's text stands on over the game: from the left edge over 55 % of the
+// width, or the whole width where the list and its scroll bar reach further, and a band of the
+// same darkness under the footer's line across the rest of the width. The picture shows right
+// of the list, dimmed, but no menu text lies on it.
+static void draw_menu_backdrop(int32_t w, int32_t h) {
+  canvas* c = &fe.draw;
+  int32_t page = menu_top_page();  // a dialog stands over the page whose list shows
+  if ((page == MENU_PAGE_CONFIRM || page == MENU_PAGE_ERROR || page == MENU_PAGE_CAPTURE) &&
+      fe.menu.depth >= 2) {
+    page = fe.menu.page_stack[fe.menu.depth - 2];
+  }
+  // A list that reaches past the 55 % (in a small window) leaves no picture worth a strip.
+  const int32_t panel = menu_list_right(page) + menu_units(16) > w * 55 / 100 ? w : w * 55 / 100;
+  draw_vertical_gradient(c, 0, 0, panel, h, 0xeb100a08, 0xc8100a08);
+  const int32_t footer = menu_footer_line_y();
+  if (panel < w) draw_fill_rect(c, panel, footer, w - panel, h - footer, 0xc8100a08);
+}
+
 void compose_frame_base() {
   const int32_t w = fe.output_w, h = fe.output_h;
   const ui_color accent = menu_accent_color();
@@ -195,9 +279,11 @@ void compose_frame_base() {
     draw_border(w, h, accent);
     draw_game_picture(w, h, fe.menu_open);
     if (!fe.menu_open) {
-      for (int32_t i = 0; i < fe_gadget_count(); i++) draw_gadget(i, w, h, accent);
+      gadget_set set;
+      layout_gadgets(w, h, &set);
+      for (int32_t i = 0; i < set.count; i++) draw_gadget(set.gadgets[i], accent);
     } else {
-      draw_vertical_gradient(c, 0, 0, w * 55 / 100, h, 0xeb100a08, 0xc8100a08);
+      draw_menu_backdrop(w, h);
     }
   } else if (fe.menu_open) {
     draw_vertical_gradient(c, 0, 0, w, h, 0xff211714, 0xff0c0807);
@@ -248,10 +334,36 @@ int32_t toast_lines(const char* text, int32_t size, int32_t width, char lines[2]
   return 2;
 }
 
+// What the marks and the toast over the game keep clear of: the gadgets, and the marks placed
+// before them.
+struct overlay_room {
+  screen_box taken[FE_GADGETS + 3];
+  int32_t count;
+  int32_t w, h;
+};
+
+// A line of text at (x, y) as aligned, moved (down from the top, `step` 1, or up, -1) clear of
+// everything in `room` and then taken; left where it was when there is no room for it. Gives
+// the y it is drawn at.
+static int32_t place_clear(overlay_room* room, const char* text, int32_t x, int32_t y, int32_t size,
+                           int32_t align, int32_t step) {
+  const int32_t width = text_measure(text, size);
+  if (align == TEXT_ALIGN_CENTRE) x -= width / 2;
+  if (align == TEXT_ALIGN_RIGHT) x -= width;
+  screen_box box = {x, y, width, text_line_height(size)}, moved = box;
+  if (clear_of(&moved, room->taken, room->count, step, menu_units(8), room->h)) box = moved;
+  if (room->count < int32_t(sizeof room->taken / sizeof room->taken[0])) {
+    room->taken[room->count++] = box;
+  }
+  return box.y;
+}
+
 // The toast: a box near the bottom centre, above the menu's footer when a menu is open, else
-// above every gadget it would cover; its text on one line or two, never wider than the output.
-static void draw_toast(int32_t w, int32_t h, ui_color accent) {
+// above every gadget and mark it would cover; its text on one line or two, never wider than the
+// output.
+static void draw_toast(const overlay_room& room, ui_color accent) {
   canvas* c = &fe.draw;
+  const int32_t w = room.w, h = room.h;
   const int32_t s = menu_units(22), line = text_line_height(s);
   const int32_t widest = w - 2 * menu_units(16) - menu_units(40);
   char lines[2][TOAST_CHARS];
@@ -259,47 +371,45 @@ static void draw_toast(int32_t w, int32_t h, ui_color accent) {
   int32_t text_w = text_measure(lines[0], s);
   if (count == 2 && text_measure(lines[1], s) > text_w) text_w = text_measure(lines[1], s);
   const int32_t box_w = menu_units(40) + text_w, box_h = menu_units(18) + count * line;
-  const int32_t left = (w - box_w) / 2;
-  int32_t bottom = h - menu_units(40);
-  if (fe.menu_open) {
-    bottom = menu_footer_line_y() - menu_units(12);
-  } else {
-    // Each gadget it meets lifts it above that gadget; a lifted box is checked again.
-    for (int32_t pass = 0, moved = 1; moved && pass <= fe_gadget_count(); pass++) {
-      moved = 0;
-      for (int32_t i = 0; i < fe_gadget_count(); i++) {
-        gadget_layout g;
-        if (!layout_gadget(i, w, h, &g)) continue;
-        const bool meets =
-            g.x < left + box_w && left < g.x + g.w && g.y < bottom && bottom - box_h < g.y + g.h;
-        if (!meets) continue;
-        bottom = g.y - menu_units(8);
-        moved = 1;
-      }
-    }
-  }
-  const int32_t top = bottom - box_h;
-  draw_round_rect(c, left, top, box_w, box_h, menu_unit() / 10, 0xe61a1210);
-  draw_fill_rect(c, left, top + box_h - menu_units(3), box_w, menu_units(3), accent);
+  const int32_t bottom = fe.menu_open ? menu_footer_line_y() - menu_units(12) : h - menu_units(40);
+  screen_box box = {(w - box_w) / 2, bottom - box_h, box_w, box_h}, moved = box;
+  if (clear_of(&moved, room.taken, room.count, -1, menu_units(8), h)) box = moved;
+  draw_round_rect(c, box.x, box.y, box_w, box_h, menu_unit() / 10, 0xe61a1210);
+  draw_fill_rect(c, box.x, box.y + box_h - menu_units(3), box_w, menu_units(3), accent);
   for (int32_t i = 0; i < count; i++) {
-    text_draw(c, lines[i], w / 2, top + menu_units(8) + i * line, s, 0xfff6f2f0, TEXT_ALIGN_CENTRE);
+    text_draw(c, lines[i], w / 2, box.y + menu_units(8) + i * line, s, 0xfff6f2f0,
+              TEXT_ALIGN_CENTRE);
   }
 }
 
 void compose_frame_overlays() {
-  const int32_t w = fe.output_w, h = fe.output_h;
+  overlay_room room = {};
+  room.w = fe.output_w;
+  room.h = fe.output_h;
+  const int32_t w = room.w, h = room.h;
+  if (fe.running && !fe.menu_open) {  // the gadgets are up
+    gadget_set set;
+    layout_gadgets(w, h, &set);
+    room.count = gadget_boxes(set, room.taken);
+  }
   const ui_color accent = menu_accent_color();
   canvas* c = &fe.draw;
   if (fe.paused && !fe.menu_open) {
-    text_draw(c, "PAUSED", w / 2, menu_units(30), menu_units(40), 0xe6ffffff, TEXT_ALIGN_CENTRE);
+    const int32_t size = menu_units(40);
+    const int32_t y =
+        place_clear(&room, "PAUSED", w / 2, menu_units(30), size, TEXT_ALIGN_CENTRE, 1);
+    text_draw(c, "PAUSED", w / 2, y, size, 0xe6ffffff, TEXT_ALIGN_CENTRE);
   }
   if (fe.rewinding) {
-    text_draw(c, "<< REWIND", menu_units(30), menu_units(30), menu_units(30), accent,
-              TEXT_ALIGN_LEFT);
+    const int32_t size = menu_units(30), x = menu_units(30);
+    const int32_t y = place_clear(&room, "<< REWIND", x, menu_units(30), size, TEXT_ALIGN_LEFT, 1);
+    text_draw(c, "<< REWIND", x, y, size, accent, TEXT_ALIGN_LEFT);
   }
   if (fe.movie_text[0] && !fe.menu_open) {
-    text_draw(c, fe.movie_text, w - menu_units(24), h - menu_units(40), menu_units(18), 0xdc5a5aff,
-              TEXT_ALIGN_RIGHT);
+    const int32_t size = menu_units(18), x = w - menu_units(24);
+    const int32_t y =
+        place_clear(&room, fe.movie_text, x, h - menu_units(40), size, TEXT_ALIGN_RIGHT, -1);
+    text_draw(c, fe.movie_text, x, y, size, 0xdc5a5aff, TEXT_ALIGN_RIGHT);
   }
-  if (fe.toast_text[0] && platform_now() <= fe.toast_end) draw_toast(w, h, accent);
+  if (fe.toast_text[0] && platform_now() <= fe.toast_end) draw_toast(room, accent);
 }

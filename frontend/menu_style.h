@@ -43,6 +43,22 @@ inline int32_t menu_text_size(int32_t n) {
   return menu_unit() != fe.ui_unit && size < MENU_TEXT_MIN ? int32_t(MENU_TEXT_MIN) : size;
 }
 
+// Pages that draw a panel (a picture, a slot's thumbnail) right of their list.
+inline bool menu_has_side_panel(int32_t page) {
+  return page == MENU_PAGE_MAIN || page == MENU_PAGE_DISPLAY || page == MENU_PAGE_SAVE_STATE ||
+         page == MENU_PAGE_LOAD_STATE;
+}
+
+// The x where the list of `page` ends in this loop's output: it leaves the right part of the
+// window to a page's panel, at 46 % of the width or 520 u; a compact window gives the whole
+// width, but for the 40 u margin, to a page that has none.
+inline int32_t menu_list_right(int32_t page) {
+  const int32_t w = fe.output_w, margin = menu_units(40);
+  int32_t right = menu_units(520) > w * 46 / 100 ? menu_units(520) : w * 46 / 100;
+  if (menu_compact() && !menu_has_side_panel(page)) right = w - margin;
+  return right > w - margin ? w - margin : right;
+}
+
 // The y of the line over the menu's footer (the hint and the key legend below it): 52 u and a
 // tenth of a unit above the output's bottom. What must stay clear of the footer ends above it.
 inline int32_t menu_footer_line_y() {

@@ -29,19 +29,19 @@ void menu_binding_text(const input_binding* binding, char* out, size_t out_size)
 
 // One binding row (input `index`, or hotkey `index` when hotkey is 1): Enter captures the key;
 // on the selected row Right captures the alternate key, Tab or Y a controller input, and Delete
-// or X clears all three fields. Left does nothing.
+// or X clears all three fields. Left does nothing, so the row takes no steps: it shows no
+// arrows, and the legend no Left/Right.
 static void binding_row(const char* label, input_binding* binding, int32_t index, int32_t hotkey,
                         const char* hint) {
   char value[200];
   menu_binding_text(binding, value, sizeof value);
   const int32_t row = fe.menu.rows_emitted;
-  int32_t step = 0;
-  if (menu_item(label, value, 1, &step, hint)) {
+  if (menu_item(label, value, 1, nullptr, hint)) {
     menu_start_capture(index, CAPTURE_KEY, hotkey);
     return;
   }
   if (menu_page_gone() || fe.menu.cursor[menu_top_page()] != row) return;
-  if (step > 0) {
+  if (fe.menu.nav_right) {
     menu_start_capture(index, CAPTURE_ALT_KEY, hotkey);
   } else if (fe.menu.row_action == 1) {
     menu_start_capture(index, CAPTURE_CONTROLLER, hotkey);

@@ -15,15 +15,17 @@
 static menu_row_hook_fn row_hook = nullptr;
 static void* row_hook_user = nullptr;
 
+// What the keys do on the current page this frame, for the legend: set by menu_item for the
+// row under the cursor and by the page, reset by menu_begin_page.
+static struct {
+  int32_t selects;  // the selected row is enabled: Enter activates it
+  int32_t changes;  // ...and takes Left and Right as steps
+  int32_t no_back;  // Back does nothing on this page now
+} keys;
+
 void menu_set_row_hook(menu_row_hook_fn hook, void* user) {
   row_hook = hook;
   row_hook_user = user;
-}
-
-// Pages that draw a panel (a picture, a slot's thumbnail) right of their list.
-static bool has_side_panel(int32_t page) {
-  return page == MENU_PAGE_MAIN || page == MENU_PAGE_DISPLAY || page == MENU_PAGE_SAVE_STATE ||
-         page == MENU_PAGE_LOAD_STATE;
 }
 
 int32_t menu_beside_list(int32_t left) {
@@ -71,26 +73,8 @@ void menu_begin_page(const char* title, const char* subtitle) {
   const uint32_t a = uint32_t(fade * 255.0);
   if (fade < 1.0) redraw_soon();
 
-  canvas* c = &fe.draw;
   const int32_t x0 = menu_units(40), y0 = menu_units(36);
-  text_draw(c, fe.adapter->title, x0, y0, menu_units(22), ui_with_alpha(0x00ac9c96, a),
-            TEXT_ALIGN_LEFT);
-  text_draw(c, title, x0, y0 + menu_units(30), menu_units(44), ui_with_alpha(0x00faf6f4, a),
-            TEXT_ALIGN_LEFT);
-  draw_fill_rect(c, x0, y0 + menu_units(86), menu_units(64), menu_unit() / 25,
-                 ui_with_alpha(menu_accent_color(), a));
-  if (subtitle && subtitle[0]) {
-    char cut[512];
-    text_cut_end(subtitle, menu_units(18), w - x0 - menu_units(80) - x0, cut, sizeof cut);
-    text_draw(c, cut, x0 + menu_units(80), y0 + menu_units(78), menu_units(18),
-              ui_with_alpha(0x00ac9c96, a), TEXT_ALIGN_LEFT);
-  }
-
-  // The list leaves the right part of the window to a page's panel; a compact window gives the
-  // whole width to a page that has none.
-  int32_t right = menu_units(520) > w * 46 / 100 ? menu_units(520) : w * 46 / 100;
-  if (menu_compact() && !has_side_panel(m.drawn_page)) right = w - x0;
-  if (right > w - x0) right = w - x0;
+  const int32_t right = menu_list_right(m.drawn_page);
   m.list_x = x0;
   m.list_width = right - x0;
   m.row_height = menu_units(48);
@@ -98,11 +82,36 @@ void menu_begin_page(const char* title, const char* subtitle) {
   m.list_bottom = h - menu_units(70);
   m.visible_rows = m.row_height > 0 ? (m.list_bottom - m.list_top) / m.row_height : 0;
   if (m.visible_rows < 3) m.visible_rows = 3;
+
+  // The title block. The descenders of a title ("Hotkeys", "Gameplay") end a few units above
+  // the subtitle's tallest letters; the subtitle ends after a word, short of a panel beside the
+  // list.
+  canvas* c = &fe.draw;
+  text_draw(c, fe.adapter->title, x0, y0, menu_units(22), ui_with_alpha(0x00ac9c96, a),
+            TEXT_ALIGN_LEFT);
+  text_draw(c, title, x0, y0 + menu_units(28), menu_units(44), ui_with_alpha(0x00faf6f4, a),
+            TEXT_ALIGN_LEFT);
+  draw_fill_rect(c, x0, y0 + menu_units(86), menu_units(64), menu_unit() / 25,
+                 ui_with_alpha(menu_accent_color(), a));
+  if (subtitle && subtitle[0]) {
+    // Every panel begins at half the width or right of the list, its frame 8 u further left.
+    const int32_t end =
+        menu_has_side_panel(m.drawn_page) ? menu_beside_list(w / 2) - menu_units(8) : w - x0;
+    char cut[512];
+    text_cut_words(subtitle, menu_units(18), end - x0 - menu_units(80), cut, sizeof cut);
+    text_draw(c, cut, x0 + menu_units(80), y0 + menu_units(82), menu_units(18),
+              ui_with_alpha(0x00ac9c96, a), TEXT_ALIGN_LEFT);
+  }
   m.rows_emitted = 0;
   m.hint[0] = '\0';
   // A page's cursor starts on its first enabled row (the Main Menu without a ROM: not on the
   // disabled Start Game), found as the rows come.
   m.placing = !m.cursor_placed[m.drawn_page] && m.cursor[m.drawn_page] == 0;
+  keys = {};
+}
+
+void menu_legend_without_back() {
+  keys.no_back = 1;
 }
 
 int menu_item(const char* label, const char* value, int32_t enabled, int32_t* step,
@@ -157,6 +166,8 @@ int menu_item(const char* label, const char* value, int32_t enabled, int32_t* st
     draw_fill_rect(c, m.list_x - menu_units(12), box_top + menu_units(8), menu_unit() / 25,
                    hh - menu_units(16), accent);
     if (hint) snprintf(m.hint, sizeof m.hint, "%s", hint);
+    keys.selects = enabled != 0;
+    keys.changes = enabled && step;
   }
 
   const int32_t s = menu_units(24), value_size = menu_units(22);
@@ -193,6 +204,32 @@ int menu_item(const char* label, const char* value, int32_t enabled, int32_t* st
   return hovering && m.mouse_click ? 1 : 0;
 }
 
+// The footer under its line: the key legend at the right of the first line, the hint left of
+// it, going on under the legend on a second line when it is longer, and cut after a word with
+// "..." when two lines are not enough. In a window whose footer text would be smaller than the
+// font stays legible at, only the line is drawn.
+static void draw_footer(const char* legend) {
+  const menu_state& m = fe.menu;
+  canvas* c = &fe.draw;
+  const int32_t w = fe.output_w;
+  const int32_t line_y = menu_footer_line_y(), fy = line_y + menu_unit() / 10;
+  const int32_t hint_size = menu_units(19), legend_size = menu_units(18);
+  const int32_t left = menu_units(40), right = w - menu_units(40);
+  draw_fill_rect(c, 0, line_y, w, 1, 0xff382c28);
+  if (hint_size < TEXT_MIN_LEGIBLE || legend_size < TEXT_MIN_LEGIBLE) return;
+  int32_t beside = right - left;
+  if (legend[0]) {
+    text_draw(c, legend, right, fy, legend_size, 0xff82746e, TEXT_ALIGN_RIGHT);
+    beside -= text_measure(legend, legend_size) + menu_units(24);
+  }
+  char lines[2][TEXT_LINE_CHARS];
+  const int32_t count = text_wrap_lines(m.hint, hint_size, beside, right - left, 2, lines);
+  for (int32_t i = 0; i < count; i++) {
+    text_draw(c, lines[i], left, fy + i * text_line_height(hint_size), hint_size, 0xffbeb0aa,
+              TEXT_ALIGN_LEFT);
+  }
+}
+
 void menu_end_page() {
   menu_state& m = fe.menu;
   if (menu_page_gone()) return;
@@ -219,7 +256,6 @@ void menu_end_page() {
   if (first > n - m.visible_rows) first = n - m.visible_rows > 0 ? n - m.visible_rows : 0;
 
   canvas* c = &fe.draw;
-  const int32_t w = fe.output_w;
   if (n > m.visible_rows) {
     const int32_t track = m.list_bottom - m.list_top;
     const int32_t x = m.list_x + m.list_width + menu_units(8);
@@ -228,25 +264,16 @@ void menu_end_page() {
                    menu_accent_color());
   }
 
-  // The footer: the hint left and the legend right on one line; a hint that would run into the
-  // legend has the line to itself (cut with "..." if even that is too short) and the legend goes
-  // one line lower, within the footer.
-  static const char legend[] = "Enter/A  Select     Esc/B  Back     Left/Right  Change";
-  const int32_t line_y = menu_footer_line_y(), fy = line_y + menu_unit() / 10;
-  const int32_t hint_size = menu_units(19), legend_size = menu_units(18);
-  const int32_t left = menu_units(40), right = w - menu_units(40);
-  draw_fill_rect(c, 0, line_y, w, 1, 0xff382c28);
-  int32_t legend_y = fy;
-  if (m.hint[0]) {
-    const int32_t beside = right - text_measure(legend, legend_size) - menu_units(24) - left;
-    char hint[256];
-    if (text_measure(m.hint, hint_size) <= beside) {
-      snprintf(hint, sizeof hint, "%s", m.hint);
-    } else {
-      text_cut_end(m.hint, hint_size, right - left, hint, sizeof hint);
-      legend_y = fy + text_line_height(hint_size);
-    }
-    text_draw(c, hint, left, fy, hint_size, 0xffbeb0aa, TEXT_ALIGN_LEFT);
+  // The legend names the keys that work here: Select and Change on the selected row when they
+  // do something, Back unless the page says it does nothing.
+  char legend[64] = "";
+  const char* const parts[3] = {keys.selects ? "Enter/A  Select" : nullptr,
+                                keys.no_back ? nullptr : "Esc/B  Back",
+                                keys.changes ? "Left/Right  Change" : nullptr};
+  for (const char* part : parts) {
+    if (!part) continue;
+    const size_t used = strlen(legend);
+    snprintf(legend + used, sizeof legend - used, "%s%s", used ? "     " : "", part);
   }
-  text_draw(c, legend, right, legend_y, legend_size, 0xff82746e, TEXT_ALIGN_RIGHT);
+  draw_footer(legend);
 }

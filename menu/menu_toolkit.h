@@ -39,9 +39,15 @@ int menu_item(const char* label, const char* value, int32_t enabled, int32_t* st
               const char* hint);
 
 // Ends the frame: moves the cursor (wheel, arrows with wrap-around, page steps that stop at the
-// ends), scrolls, and draws the scroll bar, the hint and the key legend. Nothing when the page
-// emitted no rows.
+// ends), scrolls, and draws the scroll bar, the hint and the key legend. The legend names only
+// the keys that work: Enter/A on an enabled selected row, Left/Right where that row takes a
+// step, Esc/B unless the page called menu_legend_without_back. Nothing when the page emitted no
+// rows.
 void menu_end_page();
+
+// Tells the legend of this frame that Back does nothing on the page (call before
+// menu_end_page).
+void menu_legend_without_back();
 
 // 1 once the page stack changed or the menu closed since this page's menu_begin_page: the page
 // must return without acting or drawing further.

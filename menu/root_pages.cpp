@@ -117,6 +117,7 @@ void menu_page_main() {
       fe.quit = 1;
     }
   }
+  if (!fe.running) menu_legend_without_back();  // Back resumes a running game, nothing else
   menu_end_page();
   if (menu_page_gone()) return;
 

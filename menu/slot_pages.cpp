@@ -29,7 +29,25 @@ static void slot_value(const slot_info* slot, char* out, size_t out_size) {
   }
 }
 
-// The panel beside the list for the slot under the cursor.
+// What the frame says under the slot's picture, in lines no wider than it: the save time and
+// the frame count on one line where they fit, else one over the other; a damaged slot's reason
+// on up to two lines; nothing for an empty slot. Gives the number of lines.
+static int32_t slot_caption(const slot_info* slot, const char* value, int32_t size, int32_t width,
+                            char (*lines)[TEXT_LINE_CHARS]) {
+  if (slot->usable) {
+    char frames[48];
+    snprintf(frames, sizeof frames, "%u frames played", unsigned(slot->frame_counter));
+    snprintf(lines[0], TEXT_LINE_CHARS, "%s   -   %s", value, frames);
+    if (text_measure(lines[0], size) <= width) return 1;
+    text_cut_words(value, size, width, lines[0], TEXT_LINE_CHARS);
+    text_cut_words(frames, size, width, lines[1], TEXT_LINE_CHARS);
+    return 2;
+  }
+  return slot->exists ? text_wrap_lines(slot->reason, size, width, width, 2, lines) : 0;
+}
+
+// The panel beside the list for the slot under the cursor: a frame holding the slot's picture
+// and, under it, its caption.
 static void draw_slot_preview(const slot_info* slot, const char* value) {
   const int32_t w = fe.output_w, h = fe.output_h, u = menu_unit();
   const int32_t left = menu_beside_list(w * 52 / 100), top = menu_units(150);
@@ -37,9 +55,15 @@ static void draw_slot_preview(const slot_info* slot, const char* value) {
   menu_preview_fit(w - menu_units(60) - left, h - menu_units(160) - menu_units(150), &box_w,
                    &box_h);
   if (box_w <= 0 || box_h <= 0) return;  // no room beside the list
+  const int32_t size = slot->usable ? u / 5 : menu_units(18), line = text_line_height(size);
+  char lines[2][TEXT_LINE_CHARS];
+  const int32_t count = slot_caption(slot, value, size, box_w, lines);
+  const int32_t caption_top = top + box_h + menu_units(12);
+  const int32_t bottom =
+      count ? caption_top + count * line + menu_units(8) : top + box_h + menu_units(8);
   canvas* c = &fe.draw;
   draw_round_rect(c, left - menu_units(8), top - menu_units(8), box_w + menu_units(16),
-                  box_h + menu_units(16), u / 10, 0xff2e221e);
+                  bottom - top + menu_units(8), u / 10, 0xff2e221e);
   if (slot->usable && slot->thumbnail) {
     menu_preview_copy(slot->thumbnail, left, top, box_w, box_h);
   } else {
@@ -50,18 +74,9 @@ static void draw_slot_preview(const slot_info* slot, const char* value) {
                 top + box_h / 2 - menu_units(16), menu_units(28), 0xff8c7e78, TEXT_ALIGN_CENTRE);
     }
   }
-  // The caption under the box, cut with "..." short of the window's edge.
-  const int32_t below = top + box_h + u / 5, room = w - menu_units(40) - left;
-  char text[200];
-  if (slot->usable) {
-    char caption[96];
-    snprintf(caption, sizeof caption, "%s   -   %u frames played", value,
-             unsigned(slot->frame_counter));
-    text_cut_end(caption, u / 5, room, text, sizeof text);
-    text_draw(c, text, left, below, u / 5, 0xffcec2be, TEXT_ALIGN_LEFT);
-  } else if (slot->exists) {
-    text_cut_end(slot->reason, menu_units(18), room, text, sizeof text);
-    text_draw(c, text, left, below, menu_units(18), 0xff78a0ff, TEXT_ALIGN_LEFT);
+  const ui_color color = slot->usable ? 0xffcec2be : 0xff78a0ff;
+  for (int32_t i = 0; i < count; i++) {
+    text_draw(c, lines[i], left, caption_top + i * line, size, color, TEXT_ALIGN_LEFT);
   }
 }
 

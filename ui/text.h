@@ -1,6 +1,8 @@
 // Text on screen from the built-in font: a 1024 x 348 coverage image of 191 glyphs drawn at 44
 // pixels (DejaVu Sans, ui/font_atlas_data.cpp, made by tools/make_font_atlas), uploaded once as
-// a white texture with alpha and stretched to any size. Text is UTF-8; U+0020-U+007E and
+// a white texture with alpha (and once more at half its size, for text of 22 pixels and less)
+// and stretched to any size from 9 pixels up, with a pixel of letter spacing at least so that
+// neighbours stay apart at small sizes. Text is UTF-8; U+0020-U+007E and
 // U+00A0-U+00FF have glyphs, everything else is drawn as '?'. Measuring works from the glyph
 // table alone, so it answers also without the texture.
 #pragma once
@@ -22,6 +24,8 @@ enum {
   TEXT_ALIGN_LEFT = 0,
   TEXT_ALIGN_CENTRE = 1,
   TEXT_ALIGN_RIGHT = 2,
+  TEXT_MIN_LEGIBLE = 9,  // pixels: smaller text is drawn at this size, below which the
+                         // strokes of the font break up
 };
 
 // One glyph's cell in the image and its metrics at the design size.
@@ -53,11 +57,19 @@ uint32_t text_next_code_point(const char** cursor);
 // Index of the glyph record drawn for a code point.
 int32_t font_glyph_index(uint32_t code_point);
 
-// Width in pixels of text at size pixels: trunc(sum of advances * size / 44 + 0.5); 0 for null.
+// The size text of `size` pixels is measured and drawn at: TEXT_MIN_LEGIBLE for sizes from 1 up
+// to it, 0 for 0 and below (nothing to draw).
+int32_t text_size_drawn(int32_t size);
+// Width in pixels of text at size pixels: the glyphs' advances scaled to size and the letter
+// spacing between each two of them (one pixel at 44 pixels, scaled above that, never less than
+// one pixel), rounded once; 0 for null or empty text and for a size of 0 or less.
 int32_t text_measure(const char* text, int32_t size);
 // The same for the first n bytes of text (a character begun before them counts whole).
 int32_t text_measure_bytes(const char* text, size_t n, int32_t size);
-// Line height in pixels at size: trunc(size / 44 * 58 + 0.5).
+// The width of the first n bytes of `first` drawn followed by all of `second` (null: nothing),
+// as one line: what the two measure together, the spacing between them included.
+int32_t text_measure_joined(const char* first, size_t n, const char* second, int32_t size);
+// Line height in pixels at size: trunc(size / 44 * 58 + 0.5) at the size drawn.
 int32_t text_line_height(int32_t size);
 // Draws one line with its box's top at y; align 0 starts at x, 1 centres on x, 2 ends at x.
 // Returns the measured width; 0 and nothing drawn for null text or without the atlas. On a

@@ -44,37 +44,102 @@ int32_t text_fit_line(const char* text, int32_t n, int32_t width, int32_t size) 
   return len;
 }
 
-void text_cut_end(const char* text, int32_t size, int32_t width, char* out, size_t out_size) {
-  if (!text) text = "";
-  if (!out || out_size == 0 || copy_if_fits(text, size, width, out, out_size)) return;
-  // The longest start that fits before "..." (a longer start is never narrower): found by
-  // halving, since each measure walks the text.
-  const int32_t dots = text_measure("...", size);
-  size_t lo = 0, hi = strlen(out);
+size_t text_fit_words(const char* text, int32_t width, int32_t size) {
+  if (!text) return 0;
+  size_t fits = 0;
+  for (size_t end = 0;; end++) {
+    if (text[end] != ' ' && text[end] != '\0') continue;
+    if (end > 0 && text[end - 1] != ' ') {
+      if (text_measure_bytes(text, end, size) > width) break;
+      fits = end;
+    }
+    if (text[end] == '\0') break;
+  }
+  return fits;
+}
+
+// The longest start of text (in bytes, at most `length`, never inside a UTF-8 sequence) that
+// fits in width followed by "...", found by halving, since each measure walks the text (a longer
+// start is never narrower). With `words` set the start ends before a blank, and 0 when no word
+// fits.
+static size_t start_before_dots(const char* text, size_t length, int32_t size, int32_t width,
+                                bool words) {
+  size_t lo = 0, hi = length;
   while (lo < hi) {
     const size_t mid = (lo + hi + 1) / 2;
-    if (text_measure_bytes(text, mid, size) + dots <= width) {
+    if (text_measure_joined(text, mid, "...", size) <= width) {
       lo = mid;
     } else {
       hi = mid - 1;
     }
   }
   while (lo > 0 && is_continuation(text[lo])) lo--;
+  if (words && text[lo] != ' ') {
+    while (lo > 0 && text[lo - 1] != ' ') lo--;
+  }
   while (lo > 0 && text[lo - 1] == ' ') lo--;  // no blank before the dots
-  if (lo + 4 > out_size) lo = out_size > 4 ? out_size - 4 : 0;
-  snprintf(out + lo, out_size - lo, "...");
+  return lo;
+}
+
+// out = the first n bytes of text and "...", cut shorter to fit out_size.
+static void write_with_dots(const char* text, size_t n, char* out, size_t out_size) {
+  if (n + 4 > out_size) n = out_size > 4 ? out_size - 4 : 0;
+  while (n > 0 && is_continuation(text[n])) n--;
+  snprintf(out, out_size, "%.*s...", int(n), text);
+}
+
+void text_cut_end(const char* text, int32_t size, int32_t width, char* out, size_t out_size) {
+  if (!text) text = "";
+  if (!out || out_size == 0 || copy_if_fits(text, size, width, out, out_size)) return;
+  write_with_dots(text, start_before_dots(text, strlen(text), size, width, false), out, out_size);
+}
+
+void text_cut_words(const char* text, int32_t size, int32_t width, char* out, size_t out_size) {
+  if (!text) text = "";
+  if (!out || out_size == 0 || copy_if_fits(text, size, width, out, out_size)) return;
+  const size_t n = start_before_dots(text, strlen(text), size, width, true);
+  if (n == 0) {
+    text_cut_end(text, size, width, out, out_size);  // not one word fits: cut inside the first
+  } else {
+    write_with_dots(text, n, out, out_size);
+  }
+}
+
+int32_t text_wrap_lines(const char* text, int32_t size, int32_t first_width, int32_t width,
+                        int32_t max_lines, char (*lines)[TEXT_LINE_CHARS]) {
+  if (!text) return 0;
+  int32_t count = 0;
+  while (*text && count < max_lines) {
+    char* line = lines[count++];
+    const int32_t room = count == 1 ? first_width : width;
+    if (count == max_lines || text_measure(text, size) <= room) {
+      text_cut_words(text, size, room, line, TEXT_LINE_CHARS);
+      break;
+    }
+    size_t n = text_fit_words(text, room, size);
+    if (n == 0 && count == 1 && first_width < width) {
+      line[0] = '\0';  // the first word waits for the wider line
+      continue;
+    }
+    if (n == 0) n = size_t(text_fit_line(text, int32_t(strlen(text)), room, size));
+    if (n >= TEXT_LINE_CHARS) n = TEXT_LINE_CHARS - 1;
+    while (n > 1 && is_continuation(text[n])) n--;
+    snprintf(line, TEXT_LINE_CHARS, "%.*s", int(n), text);
+    text += n;
+    while (*text == ' ') text++;
+  }
+  return count;
 }
 
 void text_cut_path(const char* path, int32_t size, int32_t width, char* out, size_t out_size) {
   if (!path) path = "";
   if (!out || out_size == 0 || copy_if_fits(path, size, width, out, out_size)) return;
   // The longest end that fits after "...", found by halving (a longer end is never narrower).
-  const int32_t dots = text_measure("...", size);
   const size_t length = strlen(path);
   size_t lo = 0, hi = length;
   while (lo < hi) {
     const size_t mid = (lo + hi) / 2;
-    if (dots + text_measure(path + mid, size) <= width) {
+    if (text_measure_joined("...", 3, path + mid, size) <= width) {
       hi = mid;
     } else {
       lo = mid + 1;

@@ -13,7 +13,7 @@ e2e_start
 # The temporary HOME shows in ROM Selection's subtitle and in some hints: those lines are
 # masked.
 subtitle=(--mask 80,80,592,22)
-footer=(--mask 0,856,672,19)
+footer=(--mask 0,856,672,40)
 
 e2e_expect_picture main-menu-rom-selection-row 30
 e2e_menu_keys Up Up Up

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,8 +15,10 @@
 #include "fake_game.h"
 #include "frontend/composition.h"
 #include "frontend/frontend_state.h"
+#include "frontend/picture.h"
 #include "frontend_fixture.h"
 #include "menu/menu_toolkit.h"
+#include "menu_fixture.h"
 #include "test_platform.h"
 #include "ui/text.h"
 
@@ -30,29 +34,10 @@ std::ostream& operator<<(std::ostream& out, const box& b) {
   return out << "(" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << ")";
 }
 
-// The rounded boxes of `color` drawn with `radius`: each is 3 + 4r fills in a row; the box is
-// their bounding rectangle.
+// The rounded boxes of `color` drawn with `radius`.
 std::vector<box> round_boxes(const canvas_recorder& rec, ui_color color, int32_t radius) {
   std::vector<box> boxes;
-  const size_t per_box = 3 + 4 * size_t(radius);
-  size_t run = 0;
-  box b = {};
-  int32_t x1 = 0, y1 = 0;
-  for (const recorded_fill& f : rec.fills) {
-    if (f.color != color) {
-      run = 0;
-      continue;
-    }
-    if (run == 0) b = {f.x, f.y, 0, 0}, x1 = f.x, y1 = f.y;
-    if (f.w > 0 && f.h > 0) {
-      b.x = std::min(b.x, f.x), b.y = std::min(b.y, f.y);
-      x1 = std::max(x1, f.x + f.w), y1 = std::max(y1, f.y + f.h);
-    }
-    if (++run == per_box) {
-      boxes.push_back({b.x, b.y, x1 - b.x, y1 - b.y});
-      run = 0;
-    }
-  }
+  for (const SDL_Rect& r : rec.round_rects(color, radius)) boxes.push_back({r.x, r.y, r.w, r.h});
   return boxes;
 }
 
@@ -479,9 +464,10 @@ TEST_F(CompositionTest, AGadgetsOffsetsNeverTakeItsBoxOutOfTheWindow) {
   }
 }
 
-// From 640 x 480 up no gadget text is below 11 pixels, the input display's labels (three
-// quarters of its size) included; from 1280 x 720 up, where they are larger, nothing changes.
-TEST_F(CompositionTest, GadgetTextIsAtLeastElevenPixelsFrom640x480Up) {
+// No gadget text is below the legible floor, and from 640 x 480 up none is below 11 pixels, the
+// input display's labels (three quarters of its size) included; from 1280 x 720 up, where they
+// are larger, nothing changes.
+TEST_F(CompositionTest, GadgetTextIsLegibleAndAtLeastElevenPixelsFrom640x480Up) {
   rec.measure_text = true;
   for (gadget_config& g : fe.settings.gadgets) g = {1, 0, 0, 0, 0};
   fe.settings.gadgets[GADGET_FRAME_TIME].position = 1;
@@ -489,7 +475,7 @@ TEST_F(CompositionTest, GadgetTextIsAtLeastElevenPixelsFrom640x480Up) {
   fake.loaded = 1;
   const struct {
     int32_t w, h, smallest;
-  } windows[] = {{320, 299, 6}, {640, 480, 11}, {672, 896, 11}, {1280, 720, 12}};
+  } windows[] = {{320, 299, 9}, {640, 480, 11}, {672, 896, 11}, {1280, 720, 12}};
   for (const auto& win : windows) {
     SCOPED_TRACE(testing::Message() << win.w << "x" << win.h);
     main_loop_set_output(win.w, win.h);
@@ -497,5 +483,247 @@ TEST_F(CompositionTest, GadgetTextIsAtLeastElevenPixelsFrom640x480Up) {
     int32_t smallest = 1000;
     for (const recorded_text& t : rec.texts) smallest = std::min(smallest, t.size);
     EXPECT_EQ(smallest, win.smallest);
+  }
+}
+
+namespace {
+
+// Each gadget's box as drawn: a rounded rectangle is a run of fills of the gadget box's colour
+// drawn one right after the other.
+std::vector<box> gadget_boxes(const canvas_recorder& rec) {
+  std::vector<box> boxes;
+  uint32_t last = 0;
+  for (const recorded_fill& f : rec.fills) {
+    if (f.color != GADGET_BOX) continue;
+    if (boxes.empty() || f.seq != last + 1) boxes.push_back({f.x, f.y, 0, 0});
+    box& b = boxes.back();
+    if (f.w > 0 && f.h > 0) {
+      const int32_t x1 = std::max(b.x + b.w, f.x + f.w), y1 = std::max(b.y + b.h, f.y + f.h);
+      b.x = std::min(b.x, f.x), b.y = std::min(b.y, f.y);
+      b.w = x1 - b.x, b.h = y1 - b.y;
+    }
+    last = f.seq;
+  }
+  return boxes;
+}
+
+bool apart(const box& a, const box& b) {
+  return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+}
+
+}  // namespace
+
+// Gadgets of one position stack in the order of the gadget table: each 8 u below the one before
+// it, or above it at the bottom of the window.
+TEST_F(CompositionTest, GadgetsOfOnePositionStackInTableOrder) {
+  fake.loaded = 1;
+  for (int32_t position = 0; position < 6; position++) {
+    SCOPED_TRACE(testing::Message() << "position " << position);
+    for (gadget_config& g : fe.settings.gadgets) g = {1, position, 1, 0, 0};
+    compose();
+    const std::vector<box> boxes = gadget_boxes(rec);
+    ASSERT_EQ(boxes.size(), 5u);
+    const bool bottom = position == 2 || position == 3 || position == 5;
+    for (size_t i = 1; i < boxes.size(); i++) {
+      if (bottom) {
+        EXPECT_EQ(boxes[i].y + boxes[i].h + 8, boxes[i - 1].y) << i;
+      } else {
+        EXPECT_EQ(boxes[i].y, boxes[i - 1].y + boxes[i - 1].h + 8) << i;
+      }
+    }
+    EXPECT_EQ(bottom ? boxes[0].y + boxes[0].h : boxes[0].y, bottom ? 760 - 16 : 16);
+  }
+}
+
+// However the gadgets are placed, in windows from Window Size 1x up, none covers another, and
+// neither do "PAUSED", "<< REWIND", the movie line and a toast over them. A gadget with no room
+// left is not drawn.
+TEST_F(CompositionTest, NoGadgetMarkOrToastCoversAnotherInAnyWindow) {
+  fake.loaded = 1;
+  fake.score = 987654321;
+  fe.paused = 1;
+  fe.rewinding = 1;
+  snprintf(fe.movie_text, sizeof fe.movie_text, "REC movie-20250101-120000.femv");
+  snprintf(fe.toast_text, sizeof fe.toast_text, "Saved to slot 1");
+  fe.toast_end = tp.now + tp.frequency;
+  rec.measure_text = true;
+  const struct {
+    const char* name;
+    gadget_config fps, frame_time, input, score1, score2;
+  } setups[] = {
+      {"the defaults, all on",
+       {1, 1, 1, 0, 0},
+       {1, 0, 1, 0, 0},
+       {1, 3, 1, 0, 0},
+       {1, 0, 1, 0, 0},
+       {1, 0, 1, 0, 0}},
+      {"a score moved to the fps counter's corner",
+       {1, 1, 2, 0, 0},
+       {0, 0, 0, 0, 0},
+       {1, 3, 2, 0, 0},
+       {1, 1, 2, 0, 0},
+       {1, 4, 2, 0, 0}},
+      {"offsets onto each other",
+       {1, 0, 2, 200, 100},
+       {1, 4, 2, 0, 0},
+       {1, 5, 2, 0, -200},
+       {1, 2, 2, 300, 0},
+       {1, 1, 2, -200, 0}},
+      {"everything large at the bottom centre",
+       {1, 5, 2, 0, 0},
+       {1, 5, 2, 0, 0},
+       {1, 5, 2, 0, 0},
+       {1, 5, 2, 0, 0},
+       {1, 5, 2, 0, 0}},
+  };
+  const struct {
+    int32_t w, h;
+  } windows[] = {{224, 299}, {320, 299}, {672, 896}, {1280, 760}, {1920, 1080}};
+  for (const auto& setup : setups) {
+    for (const auto& win : windows) {
+      SCOPED_TRACE(testing::Message() << setup.name << " at " << win.w << "x" << win.h);
+      main_loop_set_output(win.w, win.h);
+      gadget_config* g = fe.settings.gadgets;
+      g[0] = setup.fps, g[1] = setup.frame_time, g[2] = setup.input;
+      g[3] = setup.score1, g[4] = setup.score2;
+      compose();
+      std::vector<box> boxes = gadget_boxes(rec);
+      for (const char* mark : {"PAUSED", "<< REWIND", "REC movie-20250101-120000.femv"}) {
+        const recorded_text* t = rec.find_text(mark);
+        ASSERT_NE(t, nullptr) << mark;
+        boxes.push_back({t->left, t->y, t->width, t->height});
+      }
+      const std::vector<box> toast = round_boxes(rec, 0xe61a1210, menu_unit() / 10);
+      ASSERT_EQ(toast.size(), 1u);
+      boxes.push_back(toast[0]);
+      for (size_t i = 0; i < boxes.size(); i++) {
+        EXPECT_TRUE(boxes[i].x >= 0 && boxes[i].x + boxes[i].w <= win.w && boxes[i].y >= 0 &&
+                    boxes[i].y + boxes[i].h <= win.h)
+            << "outside: " << boxes[i];
+        for (size_t j = i + 1; j < boxes.size(); j++) {
+          EXPECT_TRUE(apart(boxes[i], boxes[j])) << boxes[i] << " and " << boxes[j];
+        }
+      }
+    }
+  }
+  // Five large gadgets do not fit over one another in 100 rows: those that would not are left
+  // out, the rest stand apart.
+  main_loop_set_output(200, 100);
+  compose();
+  const std::vector<box> boxes = gadget_boxes(rec);
+  EXPECT_GE(boxes.size(), 1u);
+  EXPECT_LT(boxes.size(), 5u);
+  for (size_t i = 1; i < boxes.size(); i++) EXPECT_TRUE(apart(boxes[i - 1], boxes[i]));
+}
+
+namespace {
+
+// The relative luminance of an sRGB colour and the contrast ratio of two (WCAG 2.x): from 1 for
+// equal colours to 21 for black on white; 4.5 is what small text needs to be read with ease.
+double luminance(uint32_t r, uint32_t g, uint32_t b) {
+  const auto linear = [](uint32_t v) {
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+double contrast(double a, double b) {
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// Texts recorded where they would be drawn, glyphs left out: what the canvas paints is then the
+// ground each text stands on.
+std::vector<recorded_text> grounds_texts;
+int32_t record_text_only(canvas*, const char* text, int32_t x, int32_t y, int32_t size,
+                         ui_color color, int32_t align) {
+  const int32_t width = text_measure(text, size);
+  const int32_t left = align == TEXT_ALIGN_CENTRE  ? x - width / 2
+                       : align == TEXT_ALIGN_RIGHT ? x - width
+                                                   : x;
+  grounds_texts.push_back(
+      {text ? text : "", x, y, size, color, align, left, width, text_line_height(size), 0});
+  return width;
+}
+
+class MenuOverPicture : public menu_fixture {
+ protected:
+  void SetUp() override {
+    menu_fixture::SetUp();
+    fe.draw = canvas_for_renderer(fe.renderer);
+    ops = *fe.draw.ops;
+    ops.text = record_text_only;
+    fe.draw.ops = &ops;
+    fe.running = 1;
+    fe.slot = 10;
+    fe.settings.accent = 0;
+  }
+  // The game's picture all in one colour (0xRRGGBB).
+  void picture_of(uint32_t rgb) {
+    for (int32_t i = 0; i < 320 * 224; i++) fe.frame[i] = rgb;
+    fe.colour_dirty = 1;
+    upload_frame();
+  }
+  // The page drawn over the game; the texts it recorded.
+  void compose(const std::vector<int32_t>& pages) {
+    stack(pages);
+    grounds_texts.clear();
+    main_loop_compose_picture();
+    SDL_RenderFlush(fe.renderer);
+    frontend_test_capture();
+  }
+  // The contrast of a text against the brightest pixel of the ground in its line's box.
+  static double text_contrast(const recorded_text& t) {
+    double brightest = 0.0;
+    const int32_t top = t.y + t.height * 10 / 58, bottom = t.y + t.height * 55 / 58;
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, 760); y++) {
+      for (int32_t x = std::max(t.left, 0); x < std::min(t.left + t.width, 1280); x++) {
+        const uint32_t p = frontend_test_pixel(x, y);
+        brightest = std::max(brightest, luminance(p >> 16 & 255, p >> 8 & 255, p & 255));
+      }
+    }
+    return contrast(brightest,
+                    luminance(ui_color_r(t.color), ui_color_g(t.color), ui_color_b(t.color)));
+  }
+  canvas_ops ops;
+};
+
+}  // namespace
+
+// Over the brightest picture (white) and over this game's yellow score digits, in the default
+// window turned to rotation 0 (where "Load State ... Slot 10" lies on the digits) and in other
+// windows, every row of the pages over the game stands on ground dark enough: 7:1 for the rows
+// at rest, 4.5:1 on the selected row's highlight.
+TEST_F(MenuOverPicture, RowTextStaysReadableOverTheBrightestPicture) {
+  const struct {
+    int32_t w, h, rotation;
+  } windows[] = {{672, 896, 0}, {672, 896, 3}, {320, 299, 0}, {1280, 760, 0}};
+  const int32_t pages[] = {MENU_PAGE_PAUSE, MENU_PAGE_SAVE_STATE};
+  for (const uint32_t rgb : {0xFFE040u, 0xFFFFFFu}) {
+    picture_of(rgb);
+    for (const auto& win : windows) {
+      main_loop_set_output(win.w, win.h);
+      fe.settings.rotation = win.rotation;
+      for (const int32_t page : pages) {
+        SCOPED_TRACE(testing::Message()
+                     << "picture " << std::hex << rgb << std::dec << ", " << win.w << "x" << win.h
+                     << " rotation " << win.rotation << ", page " << page);
+        std::vector<int32_t> stack = {MENU_PAGE_PAUSE};
+        if (page != MENU_PAGE_PAUSE) stack.push_back(page);
+        fe.menu.cursor[page] = 0;
+        compose(stack);
+        ASSERT_NE(frontend_test_pixel(win.w / 2, win.h / 2), 0u) << "the picture shows through";
+        const menu_state& m = fe.menu;
+        int32_t checked = 0;
+        for (const recorded_text& t : grounds_texts) {
+          const bool in_list = t.y >= m.list_top && t.y < m.list_bottom &&
+                               t.left < m.list_x + m.list_width && !t.text.empty();
+          if (!in_list || t.color == 0xff706460) continue;  // disabled rows are meant to recede
+          const bool selected = t.y < m.list_top + m.row_height;  // the first row
+          EXPECT_GE(text_contrast(t), selected ? 4.5 : 7.0) << "\"" << t.text << "\"";
+          checked++;
+        }
+        EXPECT_GE(checked, 10);
+      }
+    }
   }
 }

@@ -168,7 +168,7 @@ TEST_F(ExtrasPage, ALongDataFolderIsCutFromTheLeftToEndBesideItsLabel) {
   };
   const folder_case cases[] = {
       {"/home/player/games", "/home/player/games"},
-      {"/home/player/.local/share/Larkspindle/Cobaltine", ".../share/Larkspindle/Cobaltine"},
+      {"/home/player/.local/share/Larkspindle/Cobaltine", ".../Larkspindle/Cobaltine"},
       {"/" + std::string(60, 'x'), "..."},
   };
   for (const folder_case& c : cases) {

@@ -79,7 +79,7 @@ TEST_F(InputPages, BindingRowsNameBothKeysAndTheControllerInput) {
   ASSERT_EQ(list.size(), 4u + FAKE_GAME_INPUTS + 1);
   EXPECT_EQ(list[4].label, "P1 Up");
   EXPECT_EQ(list[4].value, "Up / W   |   D-Up");
-  EXPECT_TRUE(list[4].has_step);
+  EXPECT_FALSE(list[4].has_step) << "Right captures and Left does nothing: no steps to show";
   EXPECT_EQ(list[4].hint, BINDING_HINT);
   EXPECT_EQ(list[5].value, "- / Keypad 5   |   rightx+");
   EXPECT_EQ(list[6].value, "? / -   |   Button 57");

@@ -17,14 +17,15 @@
 #include "frontend/slots.h"
 #include "menu/binding_capture.h"
 #include "menu_fixture.h"
+#include "ui/text.h"
 
 namespace {
 
 struct window_size {
   int32_t w, h;
 };
-const window_size sizes[] = {{320, 299}, {448, 597},  {640, 480},
-                             {672, 896}, {1280, 760}, {1920, 1080}};
+const window_size sizes[] = {{320, 299},  {448, 597},  {640, 480},   {672, 896},
+                             {1280, 720}, {1280, 760}, {1920, 1080}, {3840, 2160}};
 
 struct rect {
   int32_t x0, y0, x1, y1;  // half-open
@@ -32,11 +33,20 @@ struct rect {
   bool holds(int32_t x, int32_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
 };
 
-// What a text covers: its width, and of its line the band from the capitals' tops to the
-// baseline (rows 12 to 44 of the font's 58), which two lines must not share; a descender may
-// come down to the next line's capitals.
+// What a text covers: its width, and of its line the band from the tops of its tall letters to
+// the bottoms of its descenders (rows 10 to 54 of the font's 58), which two lines must not
+// share: no descender touches the next line.
 rect text_box(const recorded_text& t) {
-  return {t.left, t.y + t.height * 12 / 58, t.left + t.width, t.y + t.height * 44 / 58};
+  return {t.left, t.y + t.height * 10 / 58, t.left + t.width, t.y + (t.height * 55 + 57) / 58};
+}
+
+// The text with every run of blanks made one (lines are broken at blanks).
+std::string single_blanks(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch != ' ' || out.empty() || out.back() != ' ') out += ch;
+  }
+  return out;
 }
 
 std::string describe(const recorded_text& t) {
@@ -76,6 +86,8 @@ const game_adapter* cobaltine_tables() {
   }();
   return &descriptor;
 }
+
+const ui_color HINT_COLOR = 0xffbeb0aa, LEGEND_COLOR = 0xff82746e, PANEL_FRAME = 0xff2e221e;
 
 class MenuLayout : public menu_fixture {
  protected:
@@ -128,6 +140,8 @@ class MenuLayout : public menu_fixture {
             << what << ": " << describe(a) << " and " << describe(b);
       }
     }
+    check_footer(s, what);
+    check_panel_frames(what);
     // A picture drawn after text covers none of it, and none reaches into the list.
     const menu_state& m = fe.menu;
     const rect list = {m.list_x - menu_units(12), m.list_top,
@@ -149,6 +163,59 @@ class MenuLayout : public menu_fixture {
       if (after_text && fe.menu_open && m.rows_emitted > 0) {
         EXPECT_FALSE(r.meets(list))
             << what << ": a picture at (" << r.x0 << ", " << r.y0 << ") reaches into the list";
+      }
+    }
+  }
+
+  // The footer: its text at a legible size or not at all; the legend on its first line,
+  // whatever the hint; the hint whole on one or two lines, broken between words, or cut after a
+  // word with "...".
+  void check_footer(const window_size& s, const std::string& what) {
+    if (!fe.menu_open || fe.menu.rows_emitted == 0 || menu_top_page() >= MENU_PAGE_CONFIRM) return;
+    const int32_t fy = s.h - menu_units(52);
+    const bool legible = menu_units(18) >= TEXT_MIN_LEGIBLE;
+    std::string hint_shown;
+    for (const recorded_text& t : rec.texts) {
+      const bool legend = t.color == LEGEND_COLOR, hint = t.color == HINT_COLOR && t.y >= fy;
+      if (!legend && !hint) continue;
+      EXPECT_GE(t.size, TEXT_MIN_LEGIBLE) << what << ": " << describe(t);
+      if (legend) {
+        EXPECT_EQ(t.y, fy) << what << ": the legend moved: " << describe(t);
+      }
+      if (hint && !t.text.empty()) hint_shown += (hint_shown.empty() ? "" : " ") + t.text;
+    }
+    std::string hint;
+    for (const menu_row& row : rows.of(menu_top_page())) {
+      if (row.selected) hint = single_blanks(row.hint);
+    }
+    hint_shown = single_blanks(hint_shown);
+    if (hint_shown == hint || (!legible && hint_shown.empty())) return;
+    const size_t dots = hint_shown.size() - 3;
+    const bool cut = hint_shown.size() > 3 && hint_shown.compare(dots, 3, "...") == 0 &&
+                     hint.compare(0, dots, hint_shown, 0, dots) == 0 && hint[dots] == ' ';
+    EXPECT_TRUE(cut) << what << ": the hint \"" << hint << "\" shows as \"" << hint_shown << "\"";
+  }
+
+  // A panel's frame beside the list (a slot's picture and caption) holds every text that begins
+  // in its columns below its top, and every other text keeps 4 pixels clear of it.
+  void check_panel_frames(const std::string& what) {
+    const int32_t page = menu_top_page();
+    if (page != MENU_PAGE_MAIN && page != MENU_PAGE_SAVE_STATE && page != MENU_PAGE_LOAD_STATE) {
+      return;
+    }
+    const int32_t footer = menu_footer_line_y();
+    for (const SDL_Rect& f : rec.round_rects(PANEL_FRAME, menu_unit() / 10)) {
+      const rect frame = {f.x, f.y, f.x + f.w, f.y + f.h};
+      for (const recorded_text& t : rec.texts) {
+        if (t.width == 0 || t.y >= footer) continue;
+        const rect line = {t.left, t.y, t.left + t.width, t.y + t.height};
+        if (t.left >= frame.x0 && t.left < frame.x1 && t.y >= frame.y0) {
+          EXPECT_TRUE(line.x1 <= frame.x1 && line.y1 <= frame.y1)
+              << what << ": out of its frame: " << describe(t);
+        } else {
+          const rect clear = {frame.x0 - 4, frame.y0 - 4, frame.x1 + 4, frame.y1 + 4};
+          EXPECT_FALSE(line.meets(clear)) << what << ": close to a panel: " << describe(t);
+        }
       }
     }
   }
@@ -249,6 +316,55 @@ TEST_F(MenuLayout, Dialogs) {
     fe.capture_hotkey = 0;
     fe.capture_start = platform_now();
   });
+}
+
+// The legend on the selected row of real pages: Left/Right only where they change the row's
+// value (not on ROM Selection's "Show", the pause menu's slot rows or the binding rows, where
+// Right starts a capture and Left does nothing), Back not on the Main Menu without a game.
+TEST_F(MenuLayout, TheLegendNamesOnlyTheKeysThatWorkOnTheSelectedRow) {
+  const std::string select_back = "Enter/A  Select     Esc/B  Back";
+  const std::string all = select_back + "     Left/Right  Change";
+  const struct {
+    const char* name;
+    std::vector<int32_t> pages;
+    bool running;
+    const char* row;
+    std::string legend;
+  } cases[] = {
+      {"the Main Menu without a game", {MENU_PAGE_MAIN}, false, "ROM Selection", "Enter/A  Select"},
+      {"the Main Menu over a game", {MENU_PAGE_MAIN}, true, "Resume", select_back},
+      {"the pause menu", {MENU_PAGE_PAUSE}, true, "Load State", select_back},
+      {"ROM Selection", {MENU_PAGE_MAIN, MENU_PAGE_ROM_SELECTION}, false, "Show", select_back},
+      {"Controls", {MENU_PAGE_MAIN, MENU_PAGE_CONTROLS}, false, "P1 Up", select_back},
+      {"Controls", {MENU_PAGE_MAIN, MENU_PAGE_CONTROLS}, false, "Stick Dead Zone", all},
+      {"Hotkeys", {MENU_PAGE_MAIN, MENU_PAGE_HOTKEYS}, false, "Quick Save", select_back},
+      {"Gadgets", {MENU_PAGE_MAIN, MENU_PAGE_GADGETS}, false, "FPS", all},
+      {"Display", {MENU_PAGE_MAIN, MENU_PAGE_DISPLAY}, false, "Scaling", all},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << c.row);
+    fe.running = c.running ? 1 : 0;
+    if (c.running) game_running();
+    stack(c.pages);
+    const int32_t top = c.pages.back();
+    picture({1280, 760});
+    int32_t row = -1;
+    for (const menu_row& r : rows.of(top)) {
+      if (r.label == c.row) row = r.row;
+    }
+    ASSERT_GE(row, 0);
+    fe.menu.cursor[top] = row;
+    picture({1280, 760});
+    std::vector<std::string> legends;
+    for (const recorded_text& t : rec.texts) {
+      if (t.color == LEGEND_COLOR) legends.push_back(t.text);
+    }
+    EXPECT_EQ(legends, std::vector<std::string>{c.legend});
+    // Nor does a selected row without steps show the arrows of one with them.
+    if (c.legend != all) {
+      for (const recorded_text& t : rec.texts) EXPECT_NE(t.text.rfind("<  ", 0), 0u) << t.text;
+    }
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char LEGEND[] = "Enter/A  Select     Esc/B  Back     Left/Right  Change";
+const char LEGEND[] = "Enter/A  Select     Esc/B  Back";
 
 // A test page of `count` rows "Row 0".."Row n-1"; what each row reported goes to `activated` and
 // `steps`, and `on_activate` runs for an activated row.
@@ -25,6 +25,7 @@ struct plain_page {
   const char* value = nullptr;
   std::vector<int32_t> activated;
   int32_t step = 0;
+  bool no_back = false;  // the page says Back does nothing
   void (*on_activate)(int32_t row) = nullptr;
 
   void draw() {
@@ -41,6 +42,7 @@ struct plain_page {
         if (on_activate) on_activate(i);
       }
     }
+    if (no_back) menu_legend_without_back();
     menu_end_page();
   }
 };
@@ -202,6 +204,36 @@ TEST_F(MenuToolkit, TheFooterShowsTheSelectedRowsHintAndTheLegend) {
   ASSERT_NE(rec.find_text("Test Page"), nullptr);
   EXPECT_EQ(rec.find_text("Test Page")->size, 44);
   EXPECT_NE(rec.find_text("subtitle"), nullptr);
+}
+
+// The legend names what works: Select on an enabled row, Change where the row takes steps, Back
+// unless the page says it does nothing.
+TEST_F(MenuToolkit, TheLegendNamesOnlyTheKeysThatWorkOnTheSelectedRow) {
+  page.with_step = 1;
+  page.disabled = {2, 3};
+  const struct {
+    int32_t row;
+    bool no_back;
+    const char* legend;
+  } cases[] = {
+      {0, false, "Enter/A  Select     Esc/B  Back"},
+      {1, false, "Enter/A  Select     Esc/B  Back     Left/Right  Change"},
+      {2, false, "Esc/B  Back"},
+      {0, true, "Enter/A  Select"},
+      {1, true, "Enter/A  Select     Left/Right  Change"},
+      {3, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << (c.no_back ? ", no Back" : ""));
+    cursor() = c.row;
+    page.no_back = c.no_back;
+    page_frame();
+    std::vector<std::string> legends;
+    for (const recorded_text& t : rec.texts) {
+      if (t.color == 0xff82746eu) legends.push_back(t.text);
+    }
+    EXPECT_EQ(legends, c.legend ? std::vector<std::string>{c.legend} : std::vector<std::string>{});
+  }
 }
 
 TEST_F(MenuToolkit, APageWithoutRowsDrawsNoFooterAndKeepsItsCursor) {

@@ -11,6 +11,7 @@
 #include "frontend/picture.h"
 #include "frontend/slots.h"
 #include "menu_fixture.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -220,11 +221,32 @@ TEST_F(SlotPages, ThePreviewShowsTheThumbnailTurnedOrWhyTheSlotCannotBeUsed) {
   EXPECT_EQ(copy.dest.h, 337);
   EXPECT_EQ(copy.dest.x, 665 + (337 - 449) / 2);
   EXPECT_EQ(copy.dest.y, 150 + (450 - 337) / 2);
-  const recorded_text* caption = rec.find_text("2023-11-14 22:13   -   1234 frames played");
-  ASSERT_NE(caption, nullptr);
-  EXPECT_EQ(caption->x, 665);
-  EXPECT_EQ(caption->y, 150 + 450 + 20);
+  // Its caption inside the frame under it, no wider than the picture: on two lines here.
+  const auto in_panel = [this](const std::string& text) -> const recorded_text* {
+    for (const recorded_text& t : rec.texts) {
+      if (t.text == text && t.x == 665) return &t;
+    }
+    return nullptr;
+  };
+  const recorded_text* when = in_panel("2023-11-14 22:13");
+  const recorded_text* frames = in_panel("1234 frames played");
+  ASSERT_NE(when, nullptr);
+  ASSERT_NE(frames, nullptr);
+  EXPECT_EQ(when->x, 665);
+  EXPECT_EQ(when->y, 150 + 450 + 12);
+  EXPECT_EQ(frames->x, 665);
+  EXPECT_EQ(frames->y, 150 + 450 + 12 + text_line_height(20));
+  EXPECT_EQ(when->color, 0xffcec2beu);
+  const std::vector<SDL_Rect> frame = rec.round_rects(0xff2e221e, 10);
+  ASSERT_EQ(frame.size(), 1u);
+  EXPECT_EQ(frame[0].y + frame[0].h, frames->y + text_line_height(20) + 8) << "the frame holds it";
   for (const recorded_text& t : rec.texts) EXPECT_NE(t.align, 1) << t.text;  // no word in the box
+
+  // Unturned, the picture is wide enough for the caption on one line.
+  fe.settings.rotation = 0;
+  select(2);
+  EXPECT_NE(rec.find_text("2023-11-14 22:13   -   1234 frames played"), nullptr);
+  fe.settings.rotation = 3;
 
   select(5);
   EXPECT_TRUE(rec.copies.empty());
@@ -237,7 +259,7 @@ TEST_F(SlotPages, ThePreviewShowsTheThumbnailTurnedOrWhyTheSlotCannotBeUsed) {
   EXPECT_EQ(word->y, 150 + 225 - 16);
   const recorded_text* reason = nullptr;
   for (const recorded_text& t : rec.texts) {
-    if (t.text == fe.slots[5].reason && t.y == 620) reason = &t;
+    if (t.text == fe.slots[5].reason && t.y == 612) reason = &t;
   }
   ASSERT_NE(reason, nullptr);
   EXPECT_EQ(reason->color, 0xff78a0ffu);
@@ -246,7 +268,7 @@ TEST_F(SlotPages, ThePreviewShowsTheThumbnailTurnedOrWhyTheSlotCannotBeUsed) {
   int32_t empty_words = 0;
   for (const recorded_text& t : rec.texts) empty_words += t.text == "Empty" && t.align == 1;
   EXPECT_EQ(empty_words, 1);
-  for (const recorded_text& t : rec.texts) EXPECT_NE(t.y, 620) << t.text;
+  for (const recorded_text& t : rec.texts) EXPECT_NE(t.y, 612) << t.text;
 }
 
 TEST_F(SlotPages, AUsableSlotWithoutAThumbnailShowsAnEmptyBoxNotUnusable) {
@@ -263,7 +285,7 @@ TEST_F(SlotPages, AUsableSlotWithoutAThumbnailShowsAnEmptyBoxNotUnusable) {
   bool box = false;
   for (const recorded_fill& f : rec.fills) box = box || (f.color == 0xff120c0a && f.x == 665);
   EXPECT_TRUE(box);
-  EXPECT_NE(rec.find_text("2023-11-14 22:13   -   1234 frames played"), nullptr);
+  EXPECT_NE(rec.find_text("1234 frames played"), nullptr);
   EXPECT_TRUE(rows.of(MENU_PAGE_LOAD_STATE)[2].enabled);  // and it still loads
 }
 

@@ -1,6 +1,8 @@
 // The recording canvas's operations.
 #include "canvas_recorder.h"
 
+#include <algorithm>
+
 #include "ui/text.h"
 
 static canvas_recorder* recorder_of(canvas* c) {
@@ -58,4 +60,27 @@ const recorded_text* canvas_recorder::find_text(const std::string& text) const {
     if (t.text == text) return &t;
   }
   return nullptr;
+}
+
+std::vector<SDL_Rect> canvas_recorder::round_rects(ui_color color, int32_t radius) const {
+  std::vector<SDL_Rect> rects;
+  const size_t per_rect = 3 + 4 * size_t(radius);
+  size_t run = 0;
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (const recorded_fill& f : fills) {
+    if (f.color != color) {
+      run = 0;
+      continue;
+    }
+    if (run == 0) x0 = x1 = f.x, y0 = y1 = f.y;
+    if (f.w > 0 && f.h > 0) {
+      x0 = std::min(x0, f.x), y0 = std::min(y0, f.y);
+      x1 = std::max(x1, f.x + f.w), y1 = std::max(y1, f.y + f.h);
+    }
+    if (++run == per_rect) {
+      rects.push_back({x0, y0, x1 - x0, y1 - y0});
+      run = 0;
+    }
+  }
+  return rects;
 }

@@ -47,4 +47,7 @@ struct canvas_recorder {
   void clear();
   // The first recorded text equal to `text`, or null.
   const recorded_text* find_text(const std::string& text) const;
+  // The rounded rectangles of `color` drawn with `radius`, in order: each is 3 + 4r fills in a
+  // row (draw_round_rect), given as their bounding rectangle.
+  std::vector<SDL_Rect> round_rects(ui_color color, int32_t radius) const;
 };

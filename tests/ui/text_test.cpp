@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "canvas_recorder.h"
 #include "frontend/frontend_state.h"
 #include "frontend_fixture.h"
+#include "ui/draw.h"
 #include "ui/text.h"
 #include "ui/text_fit.h"
 
@@ -106,30 +108,43 @@ TEST(FontAtlas, TheImageInflatesToSixBandsOfCellsPackedInTableOrder) {
   EXPECT_GT(a_ink, 0);
 }
 
-TEST(Text, MeasuresTheRoundedSumOfAdvancesAndTheScaledLineHeight) {
+// The advances scaled to the size, a letter spacing between each two glyphs (a pixel up to 44,
+// one design pixel scaled above), rounded once; sizes below the legible floor count as it.
+TEST(Text, MeasuresScaledAdvancesWithSpacingBetweenGlyphsAndTheScaledLineHeight) {
   EXPECT_EQ(text_measure("", 44), 0);
   EXPECT_EQ(text_measure(nullptr, 44), 0);
+  EXPECT_EQ(text_measure("A", 0), 0);
   const double a = font_glyphs['A' - 32].advance, w = font_glyphs['W' - 32].advance;
-  EXPECT_EQ(text_measure("A", 44), int32_t(a + 0.5));
-  EXPECT_EQ(text_measure("AW", 22), int32_t((a + w) * 22 / 44 + 0.5));
+  EXPECT_EQ(text_measure("A", 44), int32_t(a + 0.5)) << "one glyph: no spacing";
+  EXPECT_EQ(text_measure("AW", 22), int32_t((a + w) * 22 / 44 + 1 + 0.5));
+  EXPECT_EQ(text_measure("AW", 88), int32_t((a + w) * 2 + 2 + 0.5))
+      << "two design pixels of spacing at twice the design size";
   // Rounded once over the whole line, not per glyph.
   const double i = font_glyphs['i' - 32].advance;
-  EXPECT_EQ(text_measure("iiiiiiiiii", 10), int32_t(10 * i * 10 / 44 + 0.5));
-  EXPECT_NE(text_measure("iiiiiiiiii", 10), 10 * text_measure("i", 10));
+  EXPECT_EQ(text_measure("iiiiiiiiii", 20), int32_t(10 * i * 20 / 44 + 9 + 0.5));
+  EXPECT_NE(text_measure("iiiiiiiiii", 20), 10 * text_measure("i", 20) + 9);
+  // Below the floor, the floor: 5 pixels measure and stand as 9.
+  EXPECT_EQ(text_measure("iiiiiiiiii", 5), text_measure("iiiiiiiiii", TEXT_MIN_LEGIBLE));
+  EXPECT_EQ(text_size_drawn(5), TEXT_MIN_LEGIBLE);
+  EXPECT_EQ(text_size_drawn(-3), 0);
   // U+00E9 is its own glyph; the byte A9 alone and U+20AC measure as '?'.
   EXPECT_EQ(text_measure("\xC3\xA9", 44), int32_t(font_glyphs[0xE9 - 65].advance + 0.5));
   EXPECT_EQ(text_measure("\xA9", 44), text_measure("?", 44));
   EXPECT_EQ(text_measure("\xE2\x82\xAC", 44), text_measure("?", 44));
   EXPECT_GT(text_measure("   ", 30), 0);
+  // Two texts measured as one line are what their join measures.
+  EXPECT_EQ(text_measure_joined("Region (JP)", 6, "...", 20), text_measure("Region...", 20));
+  EXPECT_EQ(text_measure_joined("Region", 6, nullptr, 20), text_measure("Region", 20));
 
-  const int32_t heights[][2] = {{44, 58}, {24, 32}, {22, 29}, {18, 24}, {0, 0}, {88, 116}};
+  const int32_t heights[][2] = {{44, 58}, {24, 32}, {22, 29}, {18, 24}, {0, 0}, {88, 116}, {6, 12}};
   for (const auto& h : heights) EXPECT_EQ(text_line_height(h[0]), h[1]) << h[0];
 }
 
 using TextDrawTest = frontend_fixture;
 
 // Cutting to a width: whole when it fits; else whole characters (never half a UTF-8 sequence,
-// no blank before the dots) and "...", or the dots alone. A path loses its start instead, from a
+// no blank before the dots) and "...", or the dots alone; or whole words and "...", unless not
+// even the first word fits. A path loses its start instead, from a
 // folder on, so that its file name stays while it fits.
 TEST(TextFit, CutsEndsWithDotsAndPathsFromTheLeftAtAFolder) {
   const auto w = [](const char* t) { return text_measure(t, 20); };
@@ -145,6 +160,15 @@ TEST(TextFit, CutsEndsWithDotsAndPathsFromTheLeftAtAFolder) {
           {"caf\xC3\xA9 au lait", w("caf\xC3\xA9...") - 1, "caf..."},
           {"Region", 0, "..."},
       },
+    words[] =
+        {
+            {"Pace by the display's refresh when it runs at 60 Hz",
+             w("Pace by the display's refresh..."), "Pace by the display's refresh..."},
+            {"Pace by the display's refresh when it runs at 60 Hz",
+             w("Pace by the display's refresh...") - 1, "Pace by the display's..."},
+            {"Unbreakable words", w("Unbr..."), "Unbr..."},  // no word fits: cut inside it
+            {"Short", w("Short"), "Short"},
+        },
     paths[] = {
         {"/home/player/roms/cobaltin.zip", w("/home/player/roms/cobaltin.zip"),
          "/home/player/roms/cobaltin.zip"},
@@ -157,58 +181,136 @@ TEST(TextFit, CutsEndsWithDotsAndPathsFromTheLeftAtAFolder) {
     text_cut_end(c.text, 20, c.width, out, sizeof out);
     EXPECT_STREQ(out, c.cut) << c.text << " in " << c.width;
   }
+  for (const auto& c : words) {
+    text_cut_words(c.text, 20, c.width, out, sizeof out);
+    EXPECT_STREQ(out, c.cut) << c.text << " in " << c.width;
+  }
   for (const auto& c : paths) {
     text_cut_path(c.text, 20, c.width, out, sizeof out);
     EXPECT_STREQ(out, c.cut) << c.text << " in " << c.width;
   }
 }
 
+// Each glyph's cell is copied with both of its edges rounded from where they fall after the pen,
+// which moves on by the scaled advance and the spacing. From half the design size down the cells
+// come from the half-size image, widened to whole pixels of it.
 TEST_F(TextDrawTest, GlyphCopiesStartAtTheAlignedPenAndSkipOnlyThePlainSpace) {
   ASSERT_EQ(font_atlas_init(fe.renderer), 1);
   glyph_canvas g;
   const char* text =
       "A\xC3\xA9 \xC2\xA0"
       "B";  // A, e acute, space, no-break space, B
-  const int32_t width = text_measure(text, 22);
-  EXPECT_EQ(text_draw(&g.c, text, 500, 40, 22, 0xff336699, TEXT_ALIGN_RIGHT), width);
-  ASSERT_EQ(g.rec.copies.size(), 4u);
-  const double scale = 22.0 / 44.0;
-  double pen = 500 - width;
   const int indices[] = {'A' - 32, 0xE9 - 65, 0, 0xA0 - 65, 'B' - 32};
-  size_t copy = 0;
-  for (int index : indices) {
-    const font_glyph& glyph = font_glyphs[index];
-    if (index != 0) {
-      const recorded_copy& c = g.rec.copies[copy++];
-      SCOPED_TRACE(index);
-      ASSERT_TRUE(c.has_source);
-      EXPECT_EQ(c.source.x, glyph.x);
-      EXPECT_EQ(c.source.y, glyph.y);
-      EXPECT_EQ(c.source.w, glyph.width);
-      EXPECT_EQ(c.dest.x, int32_t(glyph.x_offset * scale + pen + 0.5));
-      EXPECT_EQ(c.dest.y, 40);
-      EXPECT_EQ(c.dest.w, int32_t(glyph.width * scale + 0.99));
-      EXPECT_EQ(c.dest.h, 29);
-      EXPECT_EQ(c.modulation, 0xff336699u);
-      EXPECT_EQ(c.angle, 0.0);
+  for (const int32_t size : {30, 20}) {
+    SCOPED_TRACE(size);
+    g.rec.clear();
+    const int32_t width = text_measure(text, size);
+    EXPECT_EQ(text_draw(&g.c, text, 500, 40, size, 0xff336699, TEXT_ALIGN_RIGHT), width);
+    ASSERT_EQ(g.rec.copies.size(), 4u);
+    const bool half = size <= 22;
+    const double scale = size / 44.0;
+    double pen = 500 - width;
+    size_t copy = 0;
+    for (int index : indices) {
+      const font_glyph& glyph = font_glyphs[index];
+      if (index != 0) {
+        const recorded_copy& c = g.rec.copies[copy++];
+        SCOPED_TRACE(index);
+        const int32_t from = half ? glyph.x & ~1 : glyph.x,
+                      to = half ? (glyph.x + glyph.width + 1) & ~1 : glyph.x + glyph.width;
+        const int32_t k = half ? 2 : 1;
+        ASSERT_TRUE(c.has_source);
+        EXPECT_EQ(c.source.x, from / k);
+        EXPECT_EQ(c.source.y, glyph.y / k);
+        EXPECT_EQ(c.source.w, (to - from) / k);
+        EXPECT_EQ(c.source.h, 58 / k);
+        const double left = pen + (glyph.x_offset - (glyph.x - from)) * scale;
+        EXPECT_EQ(c.dest.x, int32_t(std::floor(left + 0.5)));
+        EXPECT_EQ(c.dest.x + c.dest.w, int32_t(std::floor(left + (to - from) * scale + 0.5)));
+        EXPECT_EQ(c.dest.y, 40);
+        EXPECT_EQ(c.dest.h, int32_t(58 * scale + 0.99));
+        EXPECT_EQ(c.modulation, 0xff336699u);
+        EXPECT_EQ(c.angle, 0.0);
+      }
+      pen += glyph.advance * scale + 1.0;
     }
-    pen += glyph.advance * scale;
+    // Right-aligned text ends at x (past the last glyph no spacing), within the rounding.
+    EXPECT_NEAR(pen - 1.0, 500.0, 0.5);
   }
-  // Right-aligned text ends at x, within the rounding of the measure.
-  EXPECT_NEAR(pen, 500.0, 0.5);
 
   g.rec.clear();
   EXPECT_EQ(text_draw(&g.c, "Hi", 100, 0, 44, 0xffffffff, TEXT_ALIGN_CENTRE),
             text_measure("Hi", 44));
   ASSERT_EQ(g.rec.copies.size(), 2u);
   EXPECT_EQ(g.rec.copies[0].dest.x,
-            int32_t(font_glyphs['H' - 32].x_offset + (100 - text_measure("Hi", 44) / 2) + 0.5));
+            font_glyphs['H' - 32].x_offset + 100 - text_measure("Hi", 44) / 2);
 
   g.rec.clear();
   EXPECT_EQ(text_draw(&g.c, "", 0, 0, 44, 0xffffffff, 0), 0);
   EXPECT_GT(text_draw(&g.c, "    ", 0, 0, 44, 0xffffffff, 0), 0);
   EXPECT_EQ(text_draw(&g.c, nullptr, 0, 0, 44, 0xffffffff, 0), 0);
   EXPECT_TRUE(g.rec.copies.empty());
+  font_atlas_free();
+}
+
+namespace {
+
+// The canvas of the test renderer with each glyph copy in a colour of its own: the first red,
+// every later one green, so that the pixels tell which glyph drew them.
+struct two_colour_canvas {
+  static canvas* base;
+  static int32_t copies;
+  static void copy(canvas*, SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect* dest,
+                   double angle, ui_color) {
+    base->ops->copy(base, texture, source, dest, angle, copies++ == 0 ? 0xff0000ff : 0xff00ff00);
+  }
+};
+canvas* two_colour_canvas::base = nullptr;
+int32_t two_colour_canvas::copies = 0;
+
+// Blank columns between the two letters of `pair` drawn at size: columns right of the first
+// letter's last stroke (coverage of half or more) and left of the second's first where neither
+// covers a third of any pixel. -1 when a letter has no stroke.
+int32_t gap_between(const char* pair, int32_t size) {
+  enum { W = 400, H = 200 };
+  canvas_ops ops = *fe.draw.ops;
+  ops.copy = two_colour_canvas::copy;
+  canvas c = fe.draw;
+  c.ops = &ops;
+  two_colour_canvas::base = &fe.draw;
+  two_colour_canvas::copies = 0;
+  draw_fill_rect(&fe.draw, 0, 0, W, H, 0xff000000);
+  text_draw(&c, pair, 10, 10, size, 0xffffffff, TEXT_ALIGN_LEFT);
+  SDL_RenderPresent(fe.renderer);
+  frontend_test_capture();
+  int32_t first_end = -1, second_start = W, column[W] = {};
+  for (int32_t x = 0; x < W; x++) {
+    for (int32_t y = 0; y < H; y++) {
+      const uint32_t p = frontend_test_pixel(x, y);
+      const int32_t red = int32_t(p >> 16 & 255), green = int32_t(p >> 8 & 255);
+      if (red >= 128) first_end = x;
+      if (green >= 128 && x < second_start) second_start = x;
+      column[x] = std::max(column[x], std::max(red, green));
+    }
+  }
+  if (first_end < 0 || second_start == W) return -1;
+  int32_t blank = 0;
+  for (int32_t x = first_end + 1; x < second_start; x++) blank += column[x] < 85;
+  return blank;
+}
+
+}  // namespace
+
+// Pairs that would read as another letter when they touch ("rn" as "m", "cl" as "d", "vv" as
+// "w") keep at least one blank column between them at every size the menu, the gadgets and the
+// toasts draw, from the legible floor up to the titles of a 3840 x 2160 screen.
+TEST_F(TextDrawTest, LettersThatCouldMergeKeepABlankColumnBetweenThemAtEverySize) {
+  ASSERT_EQ(font_atlas_init(fe.renderer), 1);
+  for (const char* pair : {"rn", "rm", "cl", "vv"}) {
+    for (int32_t size = TEXT_MIN_LEGIBLE - 2; size <= 130; size++) {
+      EXPECT_GE(gap_between(pair, size), 1) << pair << " at " << size << " pixels";
+    }
+  }
   font_atlas_free();
 }
 
@@ -239,6 +341,7 @@ TEST_F(TextDrawTest, GlyphsPaintTheTextColourInsideTheirCellsOnly) {
   SDL_RenderClear(fe.renderer);
   const int32_t width = text_draw(&fe.draw, "W", 100, 200, 44, 0xff0000ff, TEXT_ALIGN_LEFT);
   SDL_RenderPresent(fe.renderer);
+  frontend_test_capture();
   const font_glyph& w = font_glyphs['W' - 32];
   EXPECT_EQ(width, int32_t(w.advance + 0.5));
   int lit = 0, full = 0;
