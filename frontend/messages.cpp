@@ -36,7 +36,8 @@ void format_path_message(char* out, size_t out_size, const char* lead, const cha
     while (*shown && (static_cast<unsigned char>(*shown) & 0xC0) == 0x80) shown++;
     ellipsis = "...";
   }
-  snprintf(out, out_size, "%s%s%s%s", lead, ellipsis, shown, tail);
+  // A lead and tail longer than the buffer are cut like any message.
+  if (snprintf(out, out_size, "%s%s%s%s", lead, ellipsis, shown, tail) < 0) out[0] = '\0';
 }
 
 void show_path_toast(const char* lead, const char* path, const char* tail) {

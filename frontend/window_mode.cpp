@@ -34,8 +34,8 @@ void window_fit(int32_t w, int32_t h, int32_t room_w, int32_t room_h, int32_t* f
       fh = (int64_t(h) * room_w + w / 2) / w;
     }
   }
-  *fit_w = int32_t(fw < WINDOW_MIN_W ? WINDOW_MIN_W : fw);
-  *fit_h = int32_t(fh < WINDOW_MIN_H ? WINDOW_MIN_H : fh);
+  *fit_w = int32_t(fw < WINDOW_MIN_W ? int64_t{WINDOW_MIN_W} : fw);
+  *fit_h = int32_t(fh < WINDOW_MIN_H ? int64_t{WINDOW_MIN_H} : fh);
 }
 
 // One axis: [at, at + size) moved into [from, from + room), its start first when it is larger.
