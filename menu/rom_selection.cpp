@@ -92,8 +92,9 @@ void menu_page_rom_selection() {
   const char* archive = fe.adapter->rom_archive ? fe.adapter->rom_archive : "";
   menu_begin_page("ROM Selection", at_locations ? "Drives and locations" : fe.browse_dir);
 
-  if (menu_item(at_locations ? "(locations)" : ".. (parent folder)", nullptr, 1, nullptr,
-                "Go up one level.")) {
+  // At the locations there is no level above: the row stays, greyed, and offers no Select.
+  if (menu_item(at_locations ? "(locations)" : ".. (parent folder)", nullptr, !at_locations,
+                nullptr, "Go up one level.")) {
     if (!at_locations) browse_go_up();
     menu_end_page();
     return;

@@ -180,6 +180,8 @@ TEST_F(RomSelection, FoldersOpenDownwardsAndTheParentRowClimbsToTheLocations) {
   EXPECT_EQ(labels[2], home_path + "/");
   EXPECT_EQ(labels[3], "//");
   EXPECT_EQ(rows.of(MENU_PAGE_ROM_SELECTION)[2].value, "folder");
+  EXPECT_FALSE(rows.of(MENU_PAGE_ROM_SELECTION)[0].enabled) << "nothing above the locations";
+  EXPECT_TRUE(rows.of(MENU_PAGE_ROM_SELECTION)[2].enabled);
   activate("(locations)");
   EXPECT_EQ(fe.browse_at_locations, 1);
 
