@@ -23,8 +23,9 @@ extern const menu_page_entry* main_loop_pages;
 void main_loop_iteration();
 
 // One event, as the loop handles it: the window's close (exit_on_window_close), focus loss,
-// dropped files and controller hot-plug on any page; Alt+Return toggles full screen and is used up by it; other input goes to the open
-// menu, or to the hotkeys (key and controller-button presses only) while the menu is closed.
+// dropped files and controller hot-plug on any page; Alt+Return toggles full screen and is used
+// up by it; other input goes to the open menu, or to the hotkeys (key and controller-button
+// presses only) while the menu is closed.
 void main_loop_handle_event(const input_event* event);
 
 // The left sticks of the open controllers steering the open menu: a new direction sets its

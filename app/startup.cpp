@@ -309,8 +309,8 @@ static int load_state_file(const char* path, char* reason, size_t reason_size) {
       read_file_limited(path, STATE_CONTAINER_FILE_MAX, &length, nullptr, reason, reason_size);
   const int loaded = data && load_state_container(data, size_t(length), reason, reason_size);
   free(data);
-  if (!loaded && !reason[0]) message_printf(reason, reason_size, "the game refused it");
   if (!loaded) {
+    if (!reason[0]) message_printf(reason, reason_size, "the game refused it");
     log_printf("--state %s rejected: %s", path, reason);
     return 0;
   }
