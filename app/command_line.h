@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frontend/file_util.h"
+#include "frontend/paths.h"
 
 // The most --scale may ask for: beyond any display, and it keeps the desktop clamp short and
 // every window size well inside an int.

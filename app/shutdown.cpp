@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "frontend/data_lock.h"
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
 #include "frontend/frame_buffers.h"
 #include "frontend/frontend_state.h"
 #include "frontend/game_lifecycle.h"

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "frontend/file_messages.h"
+
 void data_folder_name(const char* title, char* out) {
   size_t n = 0;
   for (const char* c = title ? title : ""; *c && n < 125; c++) {

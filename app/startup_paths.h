@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frontend/file_util.h"
+#include "frontend/paths.h"
 
 enum {
   DATA_FOLDER_NAME_MAX = 128,  // bytes of the name buffer a title becomes

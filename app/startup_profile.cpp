@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
+#include "frontend/file_read.h"
 #include "frontend/frontend_state.h"
 #include "frontend/log.h"
 #include "frontend/messages.h"
+#include "frontend/paths.h"
 
 // The --profile file was asked for by name and is not used: the toast that start-up shows is
 // kept in fe.profile_notice.

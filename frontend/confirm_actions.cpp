@@ -5,12 +5,13 @@
 #include <cstdio>
 
 #include "frontend/audio_output.h"
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
 #include "frontend/frontend_state.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/messages.h"
 #include "frontend/movies.h"
 #include "frontend/page_stack.h"
+#include "frontend/paths.h"
 #include "frontend/picture.h"
 #include "frontend/rewind.h"
 #include "frontend/settings_model.h"

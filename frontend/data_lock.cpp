@@ -8,7 +8,8 @@
 
 #include <cerrno>
 
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
+#include "frontend/paths.h"
 
 static int lock_fd = -1;  // the open lock file while the lock is held, else -1
 

@@ -12,8 +12,10 @@
 #include <cstdio>
 
 #include "adapter/game_adapter.h"
-#include "frontend/file_util.h"
+#include "frontend/dir_listing.h"
+#include "frontend/file_messages.h"
 #include "frontend/game_profile.h"
+#include "frontend/paths.h"
 #include "frontend/settings_store.h"
 #include "ui/canvas.h"
 

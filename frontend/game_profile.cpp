@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
+#include "frontend/file_read.h"
 
 static const char* const PROFILE_FEATURE_NAMES[FEATURE_COUNT] = {
     "save_states", "rewind",        "nvram",       "input_movies",

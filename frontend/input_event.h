@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "frontend/file_util.h"
+#include "frontend/paths.h"
 
 enum input_event_type {
   INPUT_EVENT_NONE = 0,      // an SDL event nobody reacts to

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
+#include "frontend/file_write.h"
 
 static FILE* log_file = nullptr;  // open log file, or null; set by log_file_open
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
 #include "frontend/frontend_state.h"
 #include "frontend/log.h"
 #include "frontend/page_stack.h"

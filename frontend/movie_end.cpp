@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
 #include "frontend/frontend_state.h"
 #include "frontend/messages.h"
 

@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frontend/file_util.h"
+#include "frontend/atomic_write.h"
+#include "frontend/file_messages.h"
+#include "frontend/file_read.h"
 #include "frontend/frontend_state.h"
 #include "frontend/log.h"
 #include "frontend/messages.h"
+#include "frontend/new_files.h"
+#include "frontend/paths.h"
 
 enum { NVRAM_SAVE_CAPACITY = 65536 };
 

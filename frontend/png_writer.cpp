@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/file_util.h"
+#include "frontend/atomic_write.h"
+#include "frontend/new_files.h"
 
 static const uint8_t PNG_SIGNATURE[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 static const size_t PNG_OVERHEAD = 57;  // signature, IHDR, the IDAT frame and IEND

@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
 #include "frontend/frontend_state.h"
 #include "frontend/messages.h"
+#include "frontend/paths.h"
 #include "frontend/picture.h"
 #include "frontend/png_writer.h"
 

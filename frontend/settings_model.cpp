@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
+#include "frontend/file_read.h"
 #include "frontend/log.h"
 #include "frontend/messages.h"
+#include "frontend/paths.h"
 #include "frontend/settings_store.h"
 
 const char* const hotkey_setting_names[HOTKEY_COUNT] = {

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/file_util.h"
+#include "frontend/atomic_write.h"
+#include "frontend/file_messages.h"
+#include "frontend/file_read.h"
 #include "frontend/log.h"
 
 static const char SETTINGS_HEADER[] =

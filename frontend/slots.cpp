@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/file_util.h"
+#include "frontend/atomic_write.h"
+#include "frontend/file_messages.h"
+#include "frontend/file_read.h"
 #include "frontend/frontend_state.h"
 #include "frontend/game_resume.h"
 #include "frontend/log.h"
 #include "frontend/messages.h"
+#include "frontend/paths.h"
 #include "frontend/state_container.h"
 
 int slot_file_path(int32_t slot, char* path) {

@@ -12,7 +12,8 @@
 #include <ctime>
 
 #include "frontend/byte_order.h"
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
+#include "frontend/file_read.h"
 #include "frontend/frontend_state.h"
 
 // The thumbnail's u16 pixels are handed to SDL straight from the file's bytes.

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/file_util.h"
+#include "frontend/dir_listing.h"
 #include "frontend/frontend_state.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/messages.h"
+#include "frontend/paths.h"
 #include "frontend/settings_model.h"
 #include "menu/menu_toolkit.h"
 

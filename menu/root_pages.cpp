@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
-#include "frontend/file_util.h"
 #include "frontend/frontend_state.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/messages.h"
+#include "frontend/paths.h"
 #include "frontend/slots.h"
 #include "menu/menu_preview.h"
 #include "menu/menu_toolkit.h"

@@ -8,8 +8,8 @@
 
 #include "app/startup_profile.h"
 #include "fake_game.h"
-#include "frontend/file_util.h"
 #include "frontend/frontend_state.h"
+#include "frontend/paths.h"
 #include "frontend_fixture.h"
 #include "log_capture.h"
 

@@ -22,7 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/file_util.h"
+#include "frontend/atomic_write.h"
+#include "frontend/file_messages.h"
+#include "frontend/new_files.h"
+#include "frontend/paths.h"
+#include "frontend/temp_files.h"
 #include "scratch_dir.h"
 #include "write_limit.h"
 

@@ -15,7 +15,7 @@
 
 #include "as_nobody.h"
 #include "frontend/data_lock.h"
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
 #include "scratch_dir.h"
 
 namespace {

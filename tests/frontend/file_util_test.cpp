@@ -11,8 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "frontend/file_util.h"
+#include "frontend/dir_listing.h"
+#include "frontend/file_messages.h"
+#include "frontend/file_read.h"
+#include "frontend/file_write.h"
 #include "frontend/log.h"
+#include "frontend/paths.h"
 #include "held_child.h"
 #include "scratch_dir.h"
 

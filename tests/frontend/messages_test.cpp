@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fake_game.h"
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
 #include "frontend/frontend_state.h"
 #include "frontend/messages.h"
 #include "frontend_fixture.h"

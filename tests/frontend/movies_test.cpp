@@ -18,7 +18,7 @@
 
 #include "fake_game.h"
 #include "file_bytes.h"
-#include "frontend/file_util.h"
+#include "frontend/dir_listing.h"
 #include "frontend/frame_step.h"
 #include "frontend/frontend_state.h"
 #include "frontend/movies.h"

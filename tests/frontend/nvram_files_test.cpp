@@ -10,9 +10,9 @@
 
 #include "as_nobody.h"
 #include "fake_game.h"
-#include "frontend/file_util.h"
 #include "frontend/frontend_state.h"
 #include "frontend/nvram_files.h"
+#include "frontend/paths.h"
 #include "frontend_fixture.h"
 #include "log_capture.h"
 #include "write_limit.h"

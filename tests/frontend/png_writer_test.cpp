@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/file_util.h"
+#include "frontend/file_messages.h"
 #include "frontend/png_writer.h"
 #include "png_read.h"
 #include "scratch_dir.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fake_game.h"
-#include "frontend/file_util.h"
+#include "frontend/dir_listing.h"
 #include "frontend/frontend_state.h"
 #include "frontend/picture.h"
 #include "frontend/screenshot.h"

@@ -13,8 +13,8 @@
 
 #include "as_nobody.h"
 #include "fake_game.h"
-#include "frontend/file_util.h"
 #include "frontend/frontend_state.h"
+#include "frontend/paths.h"
 #include "frontend/settings_model.h"
 #include "frontend/settings_store.h"
 #include "frontend_fixture.h"

@@ -15,7 +15,6 @@
 
 #include "adapter/game_adapter.h"
 #include "fake_game.h"
-#include "frontend/file_util.h"
 #include "frontend/frontend_state.h"
 #include "frontend/game_lifecycle.h"
 #include "log_capture.h"

@@ -8,9 +8,9 @@
 
 #include "app/shutdown.h"
 #include "fake_game.h"
-#include "frontend/file_util.h"
 #include "frontend/frame_buffers.h"
 #include "frontend/frontend_state.h"
+#include "frontend/paths.h"
 #include "frontend/picture.h"
 #include "frontend/platform.h"
 #include "frontend/rewind.h"

@@ -18,7 +18,7 @@
 #include "board/ymf_glue.h"
 #include "file_bytes.h"
 #include "frontend/byte_order.h"
-#include "frontend/file_util.h"
+#include "frontend/dir_listing.h"
 #include "frontend/frontend_state.h"
 #include "frontend/movies.h"
 #include "frontend/settings_model.h"
