@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "frontend/file_messages.h"
+#include "frontend/file_sync.h"
 #include "frontend/paths.h"
 #include "frontend/temp_files.h"
 
@@ -88,8 +89,11 @@ int file_move_new(const char* from, const char* path, char* placed, char* msg, s
 int write_file_new_msg(const char* path, const void* data, size_t length, char* placed, char* msg,
                        size_t msg_size) {
   char temp[FILE_PATH_MAX + 64];
-  if (!temp_write(path, data, length, temp, sizeof temp, msg, msg_size)) return 0;
-  if (file_move_new(temp, path, placed, msg, msg_size)) return 1;
-  unlink(temp);
-  return 0;
+  if (!temp_write(path, data, length, -1, temp, sizeof temp, msg, msg_size)) return 0;
+  if (!file_move_new(temp, path, placed, msg, msg_size)) {
+    unlink(temp);
+    return 0;
+  }
+  file_sync_folder_of(placed);
+  return 1;
 }

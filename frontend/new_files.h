@@ -16,8 +16,8 @@ FILE* file_create_new(const char* path, char* placed, char* msg, size_t msg_size
 // `from` left where it was.
 int file_move_new(const char* from, const char* path, char* placed, char* msg, size_t msg_size);
 
-// Writes data as the atomic write does (a temporary file of its own, flushed and closed), then
-// moves that into place as file_move_new does. 1 on success; 0 with the reason in msg and no
-// file left behind.
+// Writes data as the atomic write does (a temporary file of its own, flushed, synced to the disk
+// and closed), then moves that into place as file_move_new does and syncs the folder. 1 on
+// success; 0 with the reason in msg and no file left behind.
 int write_file_new_msg(const char* path, const void* data, size_t length, char* placed, char* msg,
                        size_t msg_size);

@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "frontend/file_messages.h"
+#include "frontend/file_sync.h"
 #include "frontend/paths.h"
 
 enum {
@@ -81,13 +82,15 @@ static int temp_name_shape(const char* name) {
   return 1;
 }
 
-int temp_write(const char* path, const void* data, size_t length, char* temp, size_t temp_size,
-               char* msg, size_t msg_size) {
+int temp_write(const char* path, const void* data, size_t length, int32_t mode, char* temp,
+               size_t temp_size, char* msg, size_t msg_size) {
   const int fd = temp_create(path, temp, temp_size);
   if (fd < 0) {
     file_error_text(errno, msg, msg_size);
     return 0;
   }
+  // A file system without permission bits keeps its own: the write goes on all the same.
+  if (mode >= 0) fchmod(fd, mode_t(mode));
   FILE* file = fdopen(fd, "wb");
   if (!file) {
     file_error_text(errno, msg, msg_size);
@@ -99,6 +102,9 @@ int temp_write(const char* path, const void* data, size_t length, char* temp, si
   const size_t written = length ? fwrite(data, 1, length, file) : 0;
   int error = written == length ? 0 : (errno ? errno : EIO);
   if (fflush(file) != 0 && !error) error = errno ? errno : EIO;
+  // On the disk before the caller renames it into place: otherwise a power cut could leave the
+  // new name on an empty file.
+  if (!error && !file_sync_data(fd, temp)) error = errno ? errno : EIO;
   // A deferred write error (a full disk, a network file system) may only surface at close.
   if (fclose(file) != 0 && !error) error = errno ? errno : EIO;
   if (error) {

@@ -24,6 +24,7 @@
 
 #include "frontend/atomic_write.h"
 #include "frontend/file_messages.h"
+#include "frontend/file_sync.h"
 #include "frontend/new_files.h"
 #include "frontend/paths.h"
 #include "frontend/temp_files.h"
@@ -186,6 +187,136 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldTargetLeavesNoTemporaryFileAndSaysWhy) 
       EXPECT_EQ(read_text(target + "/keep"), OLD_BYTES);
     }
   }
+}
+
+// The steps on the way to the disk as the observer saw them: "data NAME", "rename NAME",
+// "folder NAME", the names relative to the scratch folder and a temporary file's name as "TEMP".
+std::vector<std::string> sync_steps;
+std::string sync_root;
+
+void record_sync_step(int32_t step, const char* path) {
+  static const char* const KINDS[] = {"data ", "rename ", "folder "};
+  std::string name = path;
+  if (name.rfind(sync_root + "/", 0) == 0) name = name.substr(sync_root.size() + 1);
+  const size_t slash = name.rfind('/') + 1;
+  if (name.compare(slash, 1, ".") == 0 && name.size() > 4 &&
+      name.compare(name.size() - 4, 4, ".tmp") == 0) {
+    name = name.substr(0, slash) + "TEMP";
+  }
+  sync_steps.push_back(KINDS[step] + name);
+}
+
+// Watches the syncs and renames of one write under root.
+struct sync_watch {
+  explicit sync_watch(const std::string& root) {
+    sync_root = root;
+    sync_steps.clear();
+    file_sync_observer = record_sync_step;
+  }
+  ~sync_watch() { file_sync_observer = nullptr; }
+};
+
+mode_t permission_bits(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+std::string link_text(const std::string& path) {
+  char text[512];
+  const ssize_t n = readlink(path.c_str(), text, sizeof text);
+  return n < 0 ? "<no link>" : std::string(text, size_t(n));
+}
+
+// A settings.ini kept in a dotfiles folder and linked into the data folder, a private file, a
+// link to nothing: each written as a careful program writes it, the data on the disk before the
+// rename and the folder after it.
+TEST(AtomicWrite, ALinkIsWrittenAtItsTargetAModeIsKeptAndTheDataReachesTheDiskBeforeTheRename) {
+  const mode_t umask_now = umask(022);
+  umask(umask_now);
+  struct link_case {
+    const char* what;
+    std::function<void(const scratch_dir&)> make;  // puts what is there at data/settings.ini
+    const char* written;  // the file that gets the new bytes, or "" when the write is refused
+    mode_t mode;          // its permission bits afterwards
+    const char* message;  // "PATH" stands for data/settings.ini
+  };
+  auto file_of_mode = [](const std::string& path, mode_t mode) {
+    EXPECT_TRUE(write_text(path, OLD_BYTES));
+    EXPECT_EQ(chmod(path.c_str(), mode), 0);
+  };
+  const link_case cases[] = {
+      {"a missing file", [](const scratch_dir&) {}, "data/settings.ini", 0666 & ~umask_now, ""},
+      {"a file of mode 600",
+       [&](const scratch_dir& d) { file_of_mode(d.at("data/settings.ini"), 0600); },
+       "data/settings.ini", 0600, ""},
+      {"a read-only file of mode 444",
+       [&](const scratch_dir& d) { file_of_mode(d.at("data/settings.ini"), 0444); },
+       "data/settings.ini", 0444, ""},
+      {"a relative link to a file of mode 640 in another folder",
+       [&](const scratch_dir& d) {
+         file_of_mode(d.at("dotfiles/settings.ini"), 0640);
+         EXPECT_EQ(symlink("../dotfiles/settings.ini", d.at("data/settings.ini").c_str()), 0);
+       },
+       "dotfiles/settings.ini", 0640, ""},
+      {"a link to a link to a file",
+       [&](const scratch_dir& d) {
+         file_of_mode(d.at("dotfiles/real.ini"), 0600);
+         EXPECT_EQ(
+             symlink(d.at("dotfiles/real.ini").c_str(), d.at("dotfiles/settings.ini").c_str()), 0);
+         EXPECT_EQ(symlink("../dotfiles/settings.ini", d.at("data/settings.ini").c_str()), 0);
+       },
+       "dotfiles/real.ini", 0600, ""},
+      {"a link to nothing",
+       [](const scratch_dir& d) {
+         EXPECT_EQ(symlink("../dotfiles/settings.ini", d.at("data/settings.ini").c_str()), 0);
+       },
+       "", 0, "PATH is a link to a missing file"},
+  };
+  for (const link_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_dir dir;
+    ASSERT_EQ(mkdir(dir.at("data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.at("dotfiles").c_str(), 0755), 0);
+    c.make(dir);
+    const std::string target = dir.at("data/settings.ini");
+    const std::string link_before = link_text(target);
+    const std::set<std::string> dotfiles_before = names_in(dir.at("dotfiles"));
+    char message[FILE_MESSAGE_MAX] = "";
+    int result;
+    {
+      sync_watch watch(dir.path());
+      result = write_file_atomic_msg(target.c_str(), "new", 3, message, sizeof message);
+    }
+    EXPECT_EQ(link_text(target), link_before) << "a link stays the link it was";
+    if (!c.written[0]) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(std::string(message), target + (c.message + 4));
+      EXPECT_EQ(names_in(dir.at("dotfiles")), dotfiles_before) << "nothing made through the link";
+      EXPECT_EQ(sync_steps, std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(result, 1) << message;
+    EXPECT_EQ(read_text(dir.at(c.written)), "new");
+    EXPECT_EQ(permission_bits(dir.at(c.written)), c.mode);
+    const std::string folder = std::string(c.written).substr(0, std::string(c.written).rfind('/'));
+    const std::vector<std::string> in_order = {
+        "data " + folder + "/TEMP", "rename " + std::string(c.written), "folder " + folder};
+    EXPECT_EQ(sync_steps, in_order);
+    EXPECT_EQ(names_in(dir.at(folder)).count(std::string(c.written).substr(folder.size() + 1)), 1u);
+  }
+
+  // A new file under a free name (a screenshot) is on the disk before its name is, too.
+  scratch_dir dir;
+  char placed[FILE_PATH_MAX] = "";
+  char message[FILE_MESSAGE_MAX] = "";
+  {
+    sync_watch watch(dir.path());
+    ASSERT_EQ(
+        write_file_new_msg(dir.at("shot.png").c_str(), "png", 3, placed, message, sizeof message),
+        1)
+        << message;
+  }
+  EXPECT_EQ(sync_steps, (std::vector<std::string>{"data TEMP", "folder " + dir.path()}));
 }
 
 TEST(AtomicWrite, ALinkAtTheOldFixedTemporaryNameIsNeitherFollowedNorTouched) {
