@@ -15,6 +15,7 @@
 #include "frontend/frontend_state.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/log.h"
+#include "frontend/messages.h"
 #include "frontend/movies.h"
 #include "frontend/nvram_files.h"
 #include "frontend/platform.h"
@@ -46,7 +47,9 @@ static void write_exit_screenshot() {
 }
 
 int frontend_shutdown() {
-  // 1-4. What the run produced, written while the game is still loaded.
+  // 1-4. What the run produced, written while the game is still loaded. A write that fails now is
+  // logged even when play already told its reason: the log's end says how the files were left.
+  report_writes_anew();
   write_exit_screenshot();
   log_printf("exit: %llu frames, %d audio underruns, %d drops",
              static_cast<unsigned long long>(fe.frame_counter), int(fe.underruns), int(fe.drops));

@@ -88,6 +88,10 @@ void report_write_success(int32_t kind) {
   if (kind >= 0 && kind < WRITE_KINDS) fe.write_failure[kind][0] = '\0';
 }
 
+void report_writes_anew() {
+  for (int32_t kind = 0; kind < WRITE_KINDS; kind++) report_write_success(kind);
+}
+
 // Takes every confirmation page off the stack, keeping the order of the others.
 static void drop_confirmations() {
   menu_state& m = fe.menu;

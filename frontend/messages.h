@@ -35,6 +35,10 @@ void report_write_failure(int32_t kind, const char* lead, const char* path, cons
 // A write of that kind succeeded: its next failure is news again.
 void report_write_success(int32_t kind);
 
+// Forgets every failure told so far, so that the next failure of each kind is told (shown and
+// logged) even for a reason told before: the exit's writes are the last word on the run's files.
+void report_writes_anew();
+
 // Stores the question (cut at 255 characters), the action and its value, logs the question,
 // selects "No" and pushes the confirmation page over the open pages (not when 16 are stacked).
 // There is one confirmation at most: one already on the page stack gives way to the new one.

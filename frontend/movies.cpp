@@ -58,6 +58,7 @@ void movie_start_recording() {
   char reason[FILE_MESSAGE_MAX] = "";
   FILE* file = nullptr;
   if (path_join_for_writing(path, sizeof path, fe.movies_dir, name)) {
+    path_make_parent_dirs(path);  // a failure shows as the creation's own
     file = file_create_new(path, placed, reason, sizeof reason);
   } else {
     file_error_text(errno, reason, sizeof reason);

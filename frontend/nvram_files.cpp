@@ -70,7 +70,9 @@ void save_nvram() {
     return;
   }
   if (!buffer) message_printf(reason, sizeof reason, "out of memory");
-  // A cut path would name another file: that counts as a failed write.
+  // A cut path would name another file: that counts as a failed write. A failure to make the
+  // folder shows as the write's own.
+  if (buffer && path_ok) path_make_parent_dirs(path);
   const int written = buffer && path_ok &&
                       (!fe.nvram_damaged || keep_damaged_file(path, reason, sizeof reason)) &&
                       write_file_atomic_msg(path, buffer, length, reason, sizeof reason);

@@ -130,6 +130,12 @@ int path_make_dirs(const char* path) {
   return 0;
 }
 
+int path_make_parent_dirs(const char* path) {
+  char folder[FILE_PATH_MAX];
+  path_parent(path, folder, sizeof folder);
+  return !folder[0] || path_make_dirs(folder);  // a bare name lives in the working folder
+}
+
 int path_join_for_writing(char* out, size_t out_size, const char* folder, const char* name) {
   if (folder[0] && path_join(out, out_size, folder, name)) return 1;
   path_copy(out, out_size, name);  // what messages can name; never to be opened

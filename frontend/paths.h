@@ -41,6 +41,11 @@ int path_is_dir(const char* path);
 // telling why the last folder could not be made.
 int path_make_dirs(const char* path);
 
+// Creates the folder that holds the file path and every missing folder above it, as
+// path_make_dirs does: a writer calls it first, so that a folder removed while the program runs
+// comes back instead of failing every write. 1 when that folder is there at the end.
+int path_make_parent_dirs(const char* path);
+
 // folder + name for a file the program writes, as path_join makes it. 0 with errno set to
 // ENAMETOOLONG when the folder is unset ("": a data folder refused for its length) or the
 // joined path would be cut: either way writing would make a file under another name. out then

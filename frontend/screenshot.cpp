@@ -55,6 +55,7 @@ int take_screenshot() {
   if (!rgb) return 0;
   // A name already taken (two shots in one second, the clock set back) gets the next free one.
   char placed[FILE_PATH_MAX];
+  if (path_ok) path_make_parent_dirs(path);  // a failure shows as the write's own
   const int written = path_ok && png_write_rgb_new(path, rgb, w, h, placed, reason, sizeof reason);
   free(rgb);
   if (written) {

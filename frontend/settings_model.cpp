@@ -352,6 +352,7 @@ void save_settings() {
 
   if (fe.settings_memory_only) return;  // the file there could not be read: it stays as it is
   char reason[FILE_MESSAGE_MAX] = "";
+  path_make_parent_dirs(fe.settings_path);  // a failure shows as the write's own
   if (settings_table_save_msg(table, fe.settings_path, reason, sizeof reason)) {
     report_write_success(WRITE_SETTINGS);
   } else {

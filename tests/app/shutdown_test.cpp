@@ -13,7 +13,9 @@
 #include "frontend/frontend_state.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/log.h"
+#include "frontend/nvram_files.h"
 #include "frontend/rewind.h"
+#include "frontend/settings_model.h"
 #include "frontend_fixture.h"
 #include "test_platform.h"
 
@@ -95,6 +97,44 @@ TEST_F(ShutdownTest, RunsItsStepsInOrder) {
   EXPECT_EQ(fe.frame, nullptr);
   EXPECT_EQ(fe.settings_file.entries, nullptr);
   EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+// Counts the log lines whose message is exactly this text.
+int lines_saying(const std::string& log, const std::string& message) {
+  int count = 0;
+  for (size_t at = log.find("] " + message + "\n"); at != std::string::npos;
+       at = log.find("] " + message + "\n", at + 1)) {
+    count++;
+  }
+  return count;
+}
+
+// During play a write that keeps failing for one reason is told once; the exit's own writes are
+// the last word on the run's files, so the log tells how they went even when that was told.
+TEST_F(ShutdownTest, AWriteThatFailsAtQuitIsLoggedEvenWhenItsReasonWasToldBefore) {
+  const std::string rom = dir.at("fakegame.zip");
+  ASSERT_EQ(fake_game_write_rom(rom.c_str()), 1);
+  ASSERT_EQ(load_rom(rom.c_str()), 1);
+  // A file where the folders should be: no folder can be made there, however often it is tried.
+  ASSERT_TRUE(write_text(dir.at("blocked"), ""));
+  snprintf(fe.settings_path, sizeof fe.settings_path, "%s", dir.at("blocked/settings.ini").c_str());
+  snprintf(fe.nvram_dir, sizeof fe.nvram_dir, "%s", dir.at("blocked/nvram").c_str());
+  log_file_open(fe.log_path);
+  save_settings();
+  save_nvram();
+  save_settings();  // the same reason again: not told again during play
+  save_nvram();
+  EXPECT_EQ(frontend_shutdown(), 0);
+
+  const std::string log = read_text(fe.log_path);
+  EXPECT_EQ(lines_saying(log, "Could not write settings to " + dir.at("blocked/settings.ini") +
+                                  " (not a directory)"),
+            2)
+      << log;
+  EXPECT_EQ(lines_saying(log, "NVRAM save failed: " + dir.at("blocked/nvram/fakegame-1234ABCD.nv") +
+                                  " (not a directory)"),
+            2)
+      << log;
 }
 
 }  // namespace

@@ -480,12 +480,16 @@ TEST_F(MoviesTest, ARecordingEndsBeforeItGrowsPastWhatPlaybackReads) {
   EXPECT_STREQ(fe.movie_text, "");
 }
 
-TEST_F(MoviesTest, AMissingFolderOrAMissingStateEndsTheStartWithAToastAndAClosedMenu) {
-  snprintf(fe.movies_dir, sizeof fe.movies_dir, "%s", dir.at("gone").c_str());
+TEST_F(MoviesTest, AFolderThatCannotBeMadeOrAMissingStateEndsTheStartWithAToastAndAClosedMenu) {
+  // A file where the folder should be: no folder can be made there.
+  ASSERT_TRUE(write_text(dir.at("blocked"), ""));
+  snprintf(fe.movies_dir, sizeof fe.movies_dir, "%s", dir.at("blocked/movies").c_str());
   open_extras_page();
   movie_start_recording();
-  EXPECT_EQ(std::string(fe.toast_text).rfind("Cannot write " + dir.at("gone/movie-"), 0), 0u)
+  EXPECT_EQ(std::string(fe.toast_text).rfind("Cannot write " + dir.at("blocked/movies/movie-"), 0),
+            0u)
       << fe.toast_text;
+  EXPECT_NE(std::string(fe.toast_text).find("(not a directory)"), std::string::npos);
   EXPECT_EQ(fe.movie_record, nullptr);
   EXPECT_EQ(fe.menu_open, 0);
 

@@ -118,13 +118,15 @@ TEST_F(ScreenshotTest, AShotWhoseNameIsTakenGetsTheNextFreeNameAndReplacesNothin
 }
 
 TEST_F(ScreenshotTest, AFailedWriteToastsTheFullPathAndWhy) {
+  // A file in the folder's place: no folder can be made there.
   ASSERT_EQ(rmdir(fe.screenshots_dir), 0);
+  ASSERT_TRUE(write_text(fe.screenshots_dir, ""));
   fe.frame_counter = 7;
   EXPECT_EQ(take_screenshot(), 0);
   const std::string toast = fe.toast_text;
   const std::string prefix = std::string("Screenshot failed: ") + fe.screenshots_dir + "/shot-";
   EXPECT_EQ(toast.substr(0, prefix.size()), prefix);
-  const std::string tail = "-007.png (no such file or directory)";
+  const std::string tail = "-007.png (not a directory)";
   EXPECT_EQ(toast.substr(toast.size() - tail.size()), tail);
 }
 

@@ -388,11 +388,13 @@ TEST_F(SettingsModelTest, EveryValueSurvivesASaveAndALoad) {
 
 TEST_F(SettingsModelTest, AFailedWriteIsToldOnceWithItsReasonAndChangesNothingElse) {
   log_capture log(fe.log_path);
-  snprintf(fe.settings_path, sizeof fe.settings_path, "%s", dir.at("missing/settings.ini").c_str());
+  // A file where the folder should be: no folder can be made there.
+  ASSERT_TRUE(write_text(dir.at("blocked"), ""));
+  snprintf(fe.settings_path, sizeof fe.settings_path, "%s", dir.at("blocked/settings.ini").c_str());
   fe.settings.volume = 55;
   save_settings();
-  const std::string failed = "Could not write settings to " + dir.at("missing/settings.ini") +
-                             " (no such file or directory)";
+  const std::string failed =
+      "Could not write settings to " + dir.at("blocked/settings.ini") + " (not a directory)";
   EXPECT_EQ(std::string(fe.toast_text), failed);
   EXPECT_TRUE(log.has(failed));
   EXPECT_EQ(fe.settings.volume, 55);

@@ -292,7 +292,9 @@ TEST_F(ExtrasPage, RecordingStartsFromTheGameNowAndStopsWithTheMenuOpen) {
 
 TEST_F(ExtrasPage, AFailedRecordingStartStillClosesTheMenu) {
   game_running();
+  // A file in the folder's place: no folder can be made there.
   ASSERT_EQ(rmdir(fe.movies_dir), 0);
+  ASSERT_TRUE(write_text(fe.movies_dir, ""));
   activate("Record Input Movie");
   EXPECT_EQ(fe.movie_record, nullptr);
   EXPECT_EQ(std::string(fe.toast_text).rfind("Cannot write " + std::string(fe.movies_dir), 0), 0u)

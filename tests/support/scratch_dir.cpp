@@ -23,7 +23,11 @@ scratch_dir::scratch_dir() {
 }
 
 scratch_dir::~scratch_dir() {
-  if (!root_.empty()) nftw(root_.c_str(), scratch_remove, 16, FTW_DEPTH | FTW_PHYS);
+  if (!root_.empty()) remove_tree(root_);
+}
+
+void remove_tree(const std::string& path) {
+  nftw(path.c_str(), scratch_remove, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 bool write_text(const std::string& path, const std::string& bytes) {

@@ -21,6 +21,9 @@ class scratch_dir {
   std::string root_;
 };
 
+// Removes a folder with everything in it, links not followed (what a person's rm -r does).
+void remove_tree(const std::string& path);
+
 // Writes bytes to a file (replacing it); false when that fails.
 bool write_text(const std::string& path, const std::string& bytes);
 
