@@ -273,6 +273,8 @@ struct frontend_state {
   settings_table settings_file;   // the file as read, plus every key save_settings sets
   int32_t settings_memory_only;   // settings.ini is there but could not be read: never written
   char settings_read_error[256];  // why that read failed, for the start-up toast
+  char settings_left_out[256];    // which keys the last save left out of settings.ini to keep
+                                  // it readable ("" when none); told when it changes
   frontend_settings settings;
   input_binding input_bindings[FE_MAX_INPUTS];  // one per adapter input, in table order
   input_binding hotkeys[HOTKEY_COUNT];          // in hotkey_id order

@@ -355,6 +355,9 @@ void save_settings() {
   path_make_parent_dirs(fe.settings_path);  // a failure shows as the write's own
   if (settings_table_save_msg(table, fe.settings_path, reason, sizeof reason)) {
     report_write_success(WRITE_SETTINGS);
+    // Written, but keys were left out to keep the file readable: told once, not at every save.
+    if (reason[0] && strcmp(reason, fe.settings_left_out) != 0) show_toast("%s", reason);
+    snprintf(fe.settings_left_out, sizeof fe.settings_left_out, "%s", reason);
   } else {
     report_write_failure(WRITE_SETTINGS, "Could not write settings to ", fe.settings_path, reason);
   }

@@ -38,5 +38,6 @@ void apply_loaded_settings();
 // Sets every key into fe.settings_file (keys it does not know stay) and writes settings.ini,
 // unless the file could not be read at start-up (fe.settings_memory_only). A failed write is
 // reported once with its reason ("Could not write settings to %s (%s)": a toast, then the log
-// when the reason changes) and changes nothing else.
+// when the reason changes) and changes nothing else. Keys left out to keep the file within the
+// read limit are told once ("settings.ini kept under 8 MiB: %d keys left out, from [%s] %s on").
 void save_settings();

@@ -13,6 +13,7 @@
 #include "frontend/file_messages.h"
 #include "frontend/file_read.h"
 #include "frontend/log.h"
+#include "frontend/paths.h"
 
 static const char SETTINGS_HEADER[] =
     "# Settings written by the frontend. Safe to edit while the game is closed.\n";
@@ -175,7 +176,8 @@ static int settings_grow(item** array, int32_t count, int32_t* capacity) {
 
 // Appends a new entry of the named section (adding the section when it is new). Every
 // allocation is made before anything changes, so a failure leaves the table as it was.
-static void settings_append(settings_table* table, const settings_name* name, const char* value) {
+static void settings_append(settings_table* table, const settings_name* name, const char* value,
+                            int32_t from_file) {
   int32_t section_id = settings_find_section(table, name->section);
   char* key = settings_strdup(name->key);
   char* value_copy = settings_strdup(value);
@@ -207,25 +209,34 @@ static void settings_append(settings_table* table, const settings_name* name, co
   entry->key = key;
   entry->value = value_copy;
   entry->section_id = section_id;
+  entry->from_file = from_file;
   settings_index_put(&table->by_key, settings_entry_hash(entry), table->count);
   table->count++;
 }
 
-void settings_table_set(settings_table* table, const char* section, const char* key,
-                        const char* value) {
+// Adds or replaces the value; from_file says whether it is only what a loaded file said (a
+// caller's set marks the entry as the caller's for good).
+static void settings_store(settings_table* table, const char* section, const char* key,
+                           const char* value, int32_t from_file) {
   // Copied first: the strings may come from this table, whose memory may change below.
   settings_name name = settings_make_name(section, key);
   char cut_value[SETTINGS_VALUE_MAX + 1];
   settings_copy_span(cut_value, sizeof cut_value, value, strlen(value));
   settings_entry* entry = settings_find(table, &name);
   if (!entry) {
-    settings_append(table, &name, cut_value);
+    settings_append(table, &name, cut_value, from_file);
     return;
   }
   char* replaced = settings_strdup(cut_value);
   if (!replaced) return;
   free(entry->value);
   entry->value = replaced;
+  if (!from_file) entry->from_file = 0;
+}
+
+void settings_table_set(settings_table* table, const char* section, const char* key,
+                        const char* value) {
+  settings_store(table, section, key, value, 0);
 }
 
 void settings_table_set_int(settings_table* table, const char* section, const char* key,
@@ -274,7 +285,7 @@ static int settings_parse_line(settings_table* table, char* section, const char*
   value_length = strlen(value_text);
   while (value_length > 0 && settings_is_trailing(value_text[value_length - 1]))
     value_text[--value_length] = '\0';
-  settings_table_set(table, section, key, value_text);
+  settings_store(table, section, key, value_text, 1);
   return 1;
 }
 
@@ -376,21 +387,60 @@ int settings_table_save(const settings_table* table, const char* path) {
   return settings_table_save_msg(table, path, nullptr, 0);
 }
 
+// Which entries the file can hold (keep[i] = 1) and which section headers it shows (shown[s] =
+// 1) without passing SETTINGS_FILE_MAX, which the reader refuses past, measured as the save
+// writes them. The keys callers set come first, then those only read from a file, each group in
+// table order until one does not fit: it and every key of its group after it are left out. The
+// number left out, the first of them in *first (-1 when none).
+static int32_t settings_choose_kept(const settings_table* table, uint8_t* keep, uint8_t* shown,
+                                    int32_t* first) {
+  uint64_t size = sizeof SETTINGS_HEADER - 1;
+  int32_t left_out = 0;
+  *first = -1;
+  for (int32_t from_file = 0; from_file <= 1; from_file++) {
+    int full = 0;
+    for (int32_t i = 0; i < table->count; i++) {
+      const settings_entry* entry = &table->entries[i];
+      if (entry->from_file != from_file) continue;
+      const uint64_t header =
+          shown[entry->section_id] ? 0 : strlen(entry->section) + 4;        // "\n[]\n"
+      const uint64_t line = strlen(entry->key) + strlen(entry->value) + 4;  // " = ", "\n"
+      full = full || size + header + line > uint64_t(SETTINGS_FILE_MAX);
+      if (full) {
+        if (*first < 0) *first = i;
+        left_out++;
+        continue;
+      }
+      size += header + line;
+      shown[entry->section_id] = 1;
+      keep[i] = 1;
+    }
+  }
+  return left_out;
+}
+
 int settings_table_save_msg(const settings_table* table, const char* path, char* msg,
                             size_t msg_size) {
+  message_printf(msg, msg_size, "%s", "");
   settings_text text;
   text.size = size_t(table->count) * 160 + 4096;
   text.length = 0;
   text.data = static_cast<char*>(malloc(text.size));
   int32_t* order = nullptr;
   int32_t* first = nullptr;
-  int ok = text.data && settings_group_by_section(table, &order, &first);
+  uint8_t* keep = static_cast<uint8_t*>(calloc(size_t(table->count) + 1, 1));
+  uint8_t* shown = static_cast<uint8_t*>(calloc(size_t(table->section_count) + 1, 1));
+  int ok = text.data && keep && shown && settings_group_by_section(table, &order, &first);
+  int32_t first_left_out = -1;
+  const int32_t left_out = ok ? settings_choose_kept(table, keep, shown, &first_left_out) : 0;
   if (ok) settings_text_append(&text, SETTINGS_HEADER);
   for (int32_t s = 0; ok && s < table->section_count; s++) {
+    if (!shown[s]) continue;
     settings_text_append(&text, "\n[");
     settings_text_append(&text, table->sections[s]);
     settings_text_append(&text, "]\n");
     for (int32_t at = first[s]; ok && at < first[s + 1]; at++) {
+      if (!keep[order[at]]) continue;
       const settings_entry* entry = &table->entries[order[at]];
       ok = settings_text_reserve(&text, strlen(entry->key), strlen(entry->value));
       if (!ok) break;
@@ -402,8 +452,16 @@ int settings_table_save_msg(const settings_table* table, const char* path, char*
   }
   free(order);
   free(first);
+  free(keep);
+  free(shown);
   if (!ok) message_printf(msg, msg_size, "out of memory");
   if (ok) ok = write_file_atomic_msg(path, text.data, text.length, msg, msg_size);
   free(text.data);
+  if (ok && left_out > 0) {
+    const settings_entry* entry = &table->entries[first_left_out];
+    message_printf(msg, msg_size, "%s kept under %d MiB: %d keys left out, from [%s] %s on",
+                   path_basename(path), int(SETTINGS_FILE_MAX >> 20), int(left_out), entry->section,
+                   entry->key);
+  }
   return ok;
 }

@@ -22,6 +22,8 @@ struct settings_entry {
   char* key;            // cut to 63 characters; owned by the table
   char* value;          // cut to 2047 characters; owned by the table
   int32_t section_id;   // index of the section in the order the sections were first used
+  int32_t from_file;    // 1 while it holds only what a loaded file said; 0 once
+                        // settings_table_set stored it
 };
 
 // An open-addressed hash index: slots hold an array index + 1, 0 marks a free slot. Its size is
@@ -78,10 +80,15 @@ void settings_table_set_int(settings_table* table, const char* section, const ch
                             int32_t value);
 
 // Writes the table as INI text (a comment header, then each section in the order of its first
-// entry, its keys in table order) to path atomically. 1 when written, 0 on failure.
+// entry, its keys in table order) to path atomically. The file never passes SETTINGS_FILE_MAX,
+// so that it is always read again: the keys callers set come first, then those only read from
+// a file, in table order; when one of those would take the file past the limit, it and every
+// such key after it are left out of the file (they stay in the table). 1 when written, 0 on
+// failure.
 int settings_table_save(const settings_table* table, const char* path);
 
 // settings_table_save, with why it failed in msg (may be null): "out of memory", or the atomic
-// write's words.
+// write's words. After a write that left keys out, msg says which ("settings.ini kept under 8
+// MiB: 120 keys left out, from [extra] old_key on", with the file's name); otherwise it is "".
 int settings_table_save_msg(const settings_table* table, const char* path, char* msg,
                             size_t msg_size);

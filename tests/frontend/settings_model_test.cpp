@@ -460,6 +460,50 @@ TEST_F(SettingsModelTest, ASettingsFileThatIsThereButCannotBeReadIsNeverWrittenO
   EXPECT_TRUE(path_is_file(fe.settings_path));
 }
 
+// A settings.ini just under the read limit, nearly all of it keys the program does not know, in
+// front of the person's own: written back with " = " it would pass the limit, and from the next
+// start on be refused unread, the person's settings neither applied nor saved any more.
+TEST_F(SettingsModelTest, AFileNearTheReadLimitIsWrittenBackWithinItKeepingThePersonsSettings) {
+  std::string text = "[junk]\n";
+  char line[64];
+  int junk = 0;
+  for (; text.size() < 8000000 - 30; junk++) {
+    snprintf(line, sizeof line, "k%07d=vvvvvvvvvv\n", junk);
+    text += line;
+  }
+  text += "[audio]\nvolume=37\n";
+  ASSERT_LE(text.size(), size_t(SETTINGS_FILE_MAX));
+  ASSERT_TRUE(write_text(fe.settings_path, text));
+  log_capture log(fe.log_path);
+  ASSERT_EQ(load_settings_file(), 1);
+  apply_loaded_settings();
+  EXPECT_EQ(fe.settings.volume, 37);
+  fe.settings.volume = 44;
+  save_settings();
+
+  struct stat st;
+  ASSERT_EQ(stat(fe.settings_path, &st), 0);
+  EXPECT_LE(st.st_size, SETTINGS_FILE_MAX);
+  settings_table reread = {};
+  ASSERT_EQ(settings_table_load(&reread, fe.settings_path), 1) << "the file is read again";
+  EXPECT_STREQ(settings_table_get(&reread, "audio", "volume"), "44");
+  EXPECT_STREQ(settings_table_get(&reread, "junk", "k0000000"), "vvvvvvvvvv");
+  const int32_t kept = reread.count;
+  settings_table_clear(&reread);
+  const int32_t left_out = fe.settings_file.count - kept;
+  EXPECT_GT(left_out, 0);
+  char first_left_out[16];
+  snprintf(first_left_out, sizeof first_left_out, "k%07d", junk - left_out);  // the last ones
+  const std::string told = "settings.ini kept under 8 MiB: " + std::to_string(left_out) +
+                           " keys left out, from [junk] " + first_left_out + " on";
+  EXPECT_EQ(std::string(fe.toast_text), told);
+  EXPECT_TRUE(log.has(told));
+
+  fe.toast_text[0] = '\0';
+  save_settings();  // the same keys left out again: told once
+  EXPECT_STREQ(fe.toast_text, "");
+}
+
 // A descriptor whose tables are larger than the frontend's fixed arrays.
 class OversizedDescriptorTest : public frontend_fixture {
  protected:
