@@ -19,9 +19,10 @@ static int lock_fd = -1;  // the open lock file while the lock is held, else -1
 static int lock_open(const char* path) {
   // Not through a link (O_CREAT would make its target), never blocking (a FIFO).
   int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd >= 0 || !path_is_file(path)) return fd;
+  if (fd >= 0) return fd;
+  // Kept before the look below, whose own errno ("no such file") would say the wrong thing.
   const int error = errno;
-  fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (path_is_file(path)) fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) errno = error;
   return fd;
 }

@@ -95,6 +95,9 @@ TEST(DataFolderLock, WhatCannotBeLockedIsNamedNeverWaitedOnAndNeverWrittenThroug
          chmod(d.at(lock_name).c_str(), 0600);
        },
        "permission denied", 1},
+      // The failed creation's reason, not that of the look that follows it.
+      {"no lock file in a data folder this user may not write",
+       [&](const scratch_dir& d) { chmod(d.path().c_str(), 0755); }, "permission denied", 1},
   };
   for (const refused_case& c : cases) {
     SCOPED_TRACE(c.what);
