@@ -1,6 +1,7 @@
 // Closing a recording and dropping a playback.
 #include "frontend/movie_end.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -19,18 +20,30 @@ static void movie_failure_toast(const char* lead, int error) {
   show_failure_toast(lead, fe.movie_record_path, reason, "");
 }
 
-// "Recording saved" only when the close, the last chance for a deferred write error to show,
-// went well too.
+// Whether the open recording is still the file under its name. One removed meanwhile (or its
+// folder with it), or put aside for another of that name, keeps nothing once it is closed.
+static int movie_still_there() {
+  struct stat open_file, named;
+  return fstat(fileno(fe.movie_record), &open_file) == 0 &&
+         stat(fe.movie_record_path, &named) == 0 && open_file.st_dev == named.st_dev &&
+         open_file.st_ino == named.st_ino;
+}
+
+// "Recording saved" only when the file is still there and the close, the last chance for a
+// deferred write error to show, went well too.
 static void movie_close_recording() {
   if (!fe.movie_record) return;
+  const int there = movie_still_there();
   errno = 0;
   const int closed = fclose(fe.movie_record) == 0;
   const int error = errno ? errno : EIO;
   fe.movie_record = nullptr;
-  if (closed) {
-    show_toast("Recording saved");
-  } else {
+  if (!closed) {
     movie_failure_toast("Recording failed: cannot close ", error);
+  } else if (!there) {
+    show_failure_toast("Recording not saved: ", fe.movie_record_path, "no longer there", "");
+  } else {
+    show_toast("Recording saved");
   }
 }
 

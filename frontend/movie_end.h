@@ -4,9 +4,10 @@
 // whose file cannot be written ends here too.
 #pragma once
 
-// "Stop Recording": closes an open recording ("Recording saved", or, when the close fails,
-// "Recording failed: cannot close PATH (reason)") and empties the overlay text. The menu stays
-// open.
+// "Stop Recording": closes an open recording ("Recording saved"; when the close fails,
+// "Recording failed: cannot close PATH (reason)"; when the file was removed meanwhile, or its
+// folder with it, "Recording not saved: PATH (no longer there)") and empties the overlay text.
+// The menu stays open.
 void movie_stop_recording();
 
 // Drops a playback ("Playback finished") and empties the overlay text.

@@ -61,7 +61,10 @@ TEST_F(ShutdownTest, RunsItsStepsInOrder) {
   fe.frame_counter = 7;
   fe.underruns = 2;
   fe.drops = 1;
-  fe.movie_record = tmpfile();
+  // A recording under way, its file in the movies folder.
+  snprintf(fe.movie_record_path, sizeof fe.movie_record_path, "%s",
+           dir.at("movies/m.femv").c_str());
+  fe.movie_record = fopen(fe.movie_record_path, "wb");
   fe.slots[3].thumbnail =
       SDL_CreateTexture(fe.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC, 4, 4);
 

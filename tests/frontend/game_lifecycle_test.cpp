@@ -72,7 +72,10 @@ TEST_F(GameLifecycleTest, StartingTheGamePowersOnWithTheDipWordsAndAFreshRun) {
   fe.paused = 1;
   fe.accumulator = 12.5;
   fe.pulse[8] = 2;
-  fe.movie_record = tmpfile();
+  // A recording under way, its file in the movies folder.
+  snprintf(fe.movie_record_path, sizeof fe.movie_record_path, "%s",
+           dir.at("movies/m.femv").c_str());
+  fe.movie_record = fopen(fe.movie_record_path, "wb");
   start_game();
   EXPECT_EQ(fake.dips[0], 0xFFFE);
   EXPECT_EQ(fake.resets, 1);

@@ -22,6 +22,7 @@
 #include "frontend/frame_step.h"
 #include "frontend/frontend_state.h"
 #include "frontend/movies.h"
+#include "frontend/paths.h"
 #include "frontend/rewind.h"
 #include "frontend/slots.h"
 #include "frontend/state_container.h"
@@ -464,6 +465,43 @@ TEST_F(MoviesTest, AFailedCloseIsToldInsteadOfRecordingSaved) {
   EXPECT_EQ(std::string(fe.toast_text),
             "Recording failed: cannot close " + path + " (input/output error)");
   EXPECT_STREQ(fe.movie_text, "");
+}
+
+// A movie removed while it is recorded (by hand, or with its folder) holds nothing once it is
+// closed: it is told as not saved, naming the file, never as saved.
+TEST_F(MoviesTest, AMovieRemovedWhileRecordingIsToldAsNotSaved) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> remove;
+  } cases[] = {
+      {"the file", [](const std::string& path) { unlink(path.c_str()); }},
+      {"the data folder", [&](const std::string&) { remove_tree(dir.path()); }},
+      {"the file, another put in its place",
+       [](const std::string& path) {
+         unlink(path.c_str());
+         write_text(path, "another file");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    path_make_dirs(fe.movies_dir);
+    scratch_dir logs;  // outside the data folder, which one case removes
+    log_capture log(logs.at("test.log"));
+    open_extras_page();
+    movie_start_recording();
+    ASSERT_NE(fe.movie_record, nullptr) << fe.toast_text;
+    const std::string path = fe.movie_record_path;
+    step(1);
+    c.remove(path);
+    step(2);
+    movie_stop_recording();
+    EXPECT_EQ(fe.movie_record, nullptr);
+    const std::string told = "Recording not saved: " + path + " (no longer there)";
+    EXPECT_EQ(std::string(fe.toast_text), told);
+    EXPECT_TRUE(log.has(told));
+    EXPECT_FALSE(log.has("Recording saved"));
+    EXPECT_STREQ(fe.movie_text, "");
+  }
 }
 
 TEST_F(MoviesTest, ARecordingEndsBeforeItGrowsPastWhatPlaybackReads) {
