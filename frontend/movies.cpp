@@ -2,6 +2,8 @@
 // by state_container; the per-frame words are read and written here for the frame step.
 #include "frontend/movies.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -113,8 +115,8 @@ static uint32_t movie_name_number(const char* name, char* plain, size_t plain_si
   return number;
 }
 
-// Whether movie a is newer than movie b: by byte order of the names, with a numbered name right
-// after the one it stands in for, in the order of the numbers.
+// Whether movie a is named as newer than movie b: by byte order of the names, with a numbered
+// name right after the one it stands in for, in the order of the numbers.
 static int movie_newer(const char* a, const char* b) {
   char plain_a[32], plain_b[32];
   const uint32_t number_a = movie_name_number(a, plain_a, sizeof plain_a);
@@ -123,11 +125,13 @@ static int movie_newer(const char* a, const char* b) {
   return order > 0 || (order == 0 && number_a > number_b);
 }
 
-// The movie to play: the newest (movie_newer) of the entries that are no folder and end in
-// exactly ".femv"; the timestamped names make the greatest name the newest. 0 when there is
-// none.
+// The movie to play: of the regular files whose names end in exactly ".femv", the one written
+// last, by its modification time; the names (movie_newer) decide between files of one time. The
+// names alone would not do: they carry local time, which goes back at the end of summer time or
+// in another time zone. 0 when there is none.
 static int movie_find_latest(char* newest, size_t newest_size) {
   newest[0] = '\0';
+  struct timespec newest_time = {0, 0};
   dir_entry* entries = nullptr;
   int count = list_dir(fe.movies_dir, &entries);
   for (int i = 0; i < count; i++) {
@@ -136,10 +140,20 @@ static int movie_find_latest(char* newest, size_t newest_size) {
     if (!dot || strcmp(dot, ".femv") != 0) continue;
     // Only regular files: a FIFO of that name would never give its bytes.
     char path[FILE_PATH_MAX];
-    if (!path_join(path, sizeof path, fe.movies_dir, entries[i].name) || !path_is_file(path)) {
+    struct stat st;
+    if (!path_join(path, sizeof path, fe.movies_dir, entries[i].name) || stat(path, &st) != 0 ||
+        !S_ISREG(st.st_mode)) {
       continue;
     }
-    if (movie_newer(entries[i].name, newest)) snprintf(newest, newest_size, "%s", entries[i].name);
+    const struct timespec written = st.st_mtim;
+    const int later =
+        !newest[0] || written.tv_sec > newest_time.tv_sec ||
+        (written.tv_sec == newest_time.tv_sec && written.tv_nsec > newest_time.tv_nsec);
+    const int same = written.tv_sec == newest_time.tv_sec && written.tv_nsec == newest_time.tv_nsec;
+    if (later || (same && movie_newer(entries[i].name, newest))) {
+      snprintf(newest, newest_size, "%s", entries[i].name);
+      newest_time = written;
+    }
   }
   free(entries);
   return newest[0] != '\0';

@@ -22,7 +22,8 @@ constexpr uint64_t MOVIE_FILE_MAX = 12 + uint64_t(STATE_CONTAINER_FILE_MAX) + (6
 // leaves no file behind. The menu closes and the game resumes in every case.
 void movie_start_recording();
 
-// Stops any movie, then loads the starting point of the newest movie and starts its playback
+// Stops any movie, then loads the starting point of the newest movie (the ".femv" file written
+// last, the name deciding between files of one time) and starts its playback
 // ("PLAY <name>"), or tells why not (a toast, or the "Cannot play movie" dialog, with the running
 // game untouched). It leaves the menu open: the caller resumes when fe.movie_data is set.
 void play_latest_movie();

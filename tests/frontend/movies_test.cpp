@@ -1,10 +1,11 @@
 // Input movies with the fake game: a recording played back gives the same words and the same
-// final state; the newest movie is chosen by name; bad movie files are refused with their exact
-// message and leave the game alone; a full disk or a missing folder leaves no recording behind;
-// a new movie never replaces a file; each word is in the file at once, and a write or close that
-// fails ends the recording and says so.
+// final state; the newest movie file is chosen by its time, then by name; bad movie files are
+// refused with their exact message and leave the game alone; a full disk or a missing folder leaves
+// no recording behind; a new movie never replaces a file; each word is in the file at once, and a
+// write or close that fails ends the recording and says so.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -39,6 +40,12 @@ file_bytes fake_state_blob() {
   file_bytes bytes(blob, blob + (blob ? size : 0));
   free(blob);
   return bytes;
+}
+
+// Sets a file's modification (and access) time to the second given. 0 on success.
+int set_file_time(const std::string& path, time_t seconds) {
+  const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  return utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
 struct MoviesTest : frontend_fixture {
@@ -181,9 +188,10 @@ TEST_F(MoviesTest, AKeyHeldWhenPlaybackEndsCountsOnlyAfterItWasLetGo) {
   EXPECT_EQ(fe.input_word & first.mask, first.mask);
 }
 
-TEST_F(MoviesTest, TheNewestMovieNamePlaysAndFoldersFifosAndOtherCasesAreSkipped) {
-  // The newest is the greatest name, but a recording that found its second's name taken is
-  // numbered ("-2", "-10") and is newer than the plain name and the lower numbers.
+TEST_F(MoviesTest, BetweenFilesOfOneTimeTheNewestNamePlaysAndFoldersFifosAndOtherCasesAreSkipped) {
+  // Files of the same time (copied in together): the greatest name is the newest, but a
+  // recording that found its second's name taken is numbered ("-2", "-10") and is newer than the
+  // plain name and the lower numbers.
   const struct {
     const char* name;
     uint32_t start_frame;
@@ -199,6 +207,7 @@ TEST_F(MoviesTest, TheNewestMovieNamePlaysAndFoldersFifosAndOtherCasesAreSkipped
     const file_bytes container = bytes_of_state_container();
     ASSERT_TRUE(
         bytes_write(movie_path(m.name), bytes_of_movie(container, uint32_t(container.size()))));
+    ASSERT_EQ(set_file_time(movie_path(m.name), 1700000000), 0);
   }
   ASSERT_EQ(mkdir(movie_path("movie-20991231-000000.femv").c_str(), 0755), 0);
   // A FIFO would never give its bytes: reading it would freeze the program.
@@ -208,6 +217,32 @@ TEST_F(MoviesTest, TheNewestMovieNamePlaysAndFoldersFifosAndOtherCasesAreSkipped
   ASSERT_NE(fe.movie_data, nullptr);
   EXPECT_EQ(fake.frame_count, 23u);
   EXPECT_STREQ(fe.movie_text, "PLAY movie-20240101-000000-10.femv");
+}
+
+// Names carry local time: a movie recorded after the clock went back (the end of summer time, a
+// new time zone) has a smaller name than one recorded before it. The newest file plays.
+TEST_F(MoviesTest, TheNewestFilePlaysAfterTheClockWasSetBack) {
+  const struct {
+    const char* name;
+    uint32_t start_frame;
+    time_t written;  // the file's modification time
+  } movies[] = {
+      {"movie-20240101-100005.femv", 10, 1704067207},  // 10:00:05 at UTC+10, two seconds long
+      {"movie-20240101-000009.femv", 20, 1704067215},  // 00:00:09 at UTC, six seconds long
+      {"movie-20231231-235959.femv", 5, 1704067100},
+  };
+  for (const auto& m : movies) {
+    fake.frame_count = m.start_frame;
+    const file_bytes container = bytes_of_state_container();
+    ASSERT_TRUE(
+        bytes_write(movie_path(m.name), bytes_of_movie(container, uint32_t(container.size()))));
+    ASSERT_EQ(set_file_time(movie_path(m.name), m.written), 0);
+  }
+  fake.frame_count = 0;
+  play_latest_movie();
+  ASSERT_NE(fe.movie_data, nullptr) << fe.toast_text;
+  EXPECT_EQ(fake.frame_count, 20u);
+  EXPECT_STREQ(fe.movie_text, "PLAY movie-20240101-000009.femv");
 }
 
 TEST_F(MoviesTest, BadMovieFilesAreRefusedAndTheGameGoesOn) {
