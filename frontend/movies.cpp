@@ -125,6 +125,13 @@ static int movie_newer(const char* a, const char* b) {
   return order > 0 || (order == 0 && number_a > number_b);
 }
 
+// 1 when time a is later than time b, -1 when it is earlier, 0 when they are the same.
+static int movie_time_order(const struct timespec& a, const struct timespec& b) {
+  if (a.tv_sec != b.tv_sec) return a.tv_sec > b.tv_sec ? 1 : -1;
+  if (a.tv_nsec != b.tv_nsec) return a.tv_nsec > b.tv_nsec ? 1 : -1;
+  return 0;
+}
+
 // The movie to play: of the regular files whose names end in exactly ".femv", the one written
 // last, by its modification time; the names (movie_newer) decide between files of one time. The
 // names alone would not do: they carry local time, which goes back at the end of summer time or
@@ -145,14 +152,10 @@ static int movie_find_latest(char* newest, size_t newest_size) {
         !S_ISREG(st.st_mode)) {
       continue;
     }
-    const struct timespec written = st.st_mtim;
-    const int later =
-        !newest[0] || written.tv_sec > newest_time.tv_sec ||
-        (written.tv_sec == newest_time.tv_sec && written.tv_nsec > newest_time.tv_nsec);
-    const int same = written.tv_sec == newest_time.tv_sec && written.tv_nsec == newest_time.tv_nsec;
-    if (later || (same && movie_newer(entries[i].name, newest))) {
+    const int order = newest[0] ? movie_time_order(st.st_mtim, newest_time) : 1;
+    if (order > 0 || (order == 0 && movie_newer(entries[i].name, newest))) {
       snprintf(newest, newest_size, "%s", entries[i].name);
-      newest_time = written;
+      newest_time = st.st_mtim;
     }
   }
   free(entries);

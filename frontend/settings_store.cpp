@@ -402,9 +402,9 @@ static int32_t settings_choose_kept(const settings_table* table, uint8_t* keep, 
     for (int32_t i = 0; i < table->count; i++) {
       const settings_entry* entry = &table->entries[i];
       if (entry->from_file != from_file) continue;
-      const uint64_t header =
-          shown[entry->section_id] ? 0 : strlen(entry->section) + 4;        // "\n[]\n"
-      const uint64_t line = strlen(entry->key) + strlen(entry->value) + 4;  // " = ", "\n"
+      // "\n[section]\n" before the section's first key, "key = value\n" for each.
+      const uint64_t header = shown[entry->section_id] ? 0 : strlen(entry->section) + 4;
+      const uint64_t line = strlen(entry->key) + strlen(entry->value) + 4;
       full = full || size + header + line > uint64_t(SETTINGS_FILE_MAX);
       if (full) {
         if (*first < 0) *first = i;
