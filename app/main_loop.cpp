@@ -630,6 +630,9 @@ void main_loop_iteration() {
     fe.quit = 1;
   }
 
+  // The window manager may have framed the window since it was last fitted.
+  window_follow_frame();
+
   // 3-4. Sticks steer the open menu; the controller combination opens it over the game.
   input_snapshot input;
   platform->read_input(&input);

@@ -256,7 +256,6 @@ static int open_display(const command_line* cl) {
     log_printf("SDL_CreateWindow failed: %s", SDL_GetError());
     return 0;
   }
-  SDL_SetWindowMinimumSize(fe.window, WINDOW_MIN_W, WINDOW_MIN_H);
 
   uint32_t renderer_flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
   if (fe.settings.vsync) renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
@@ -268,6 +267,9 @@ static int open_display(const command_line* cl) {
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(fe.renderer, &info) == 0) log_printf("renderer: %s", info.name);
+  // After the renderer: it may make the window anew, and the window manager would not learn
+  // the least size from the window that went.
+  SDL_SetWindowMinimumSize(fe.window, WINDOW_MIN_W, WINDOW_MIN_H);
   if (!fe.settings.fullscreen) {
     SDL_PumpEvents();  // the frame's size comes with the window manager's first events
     window_show(want_w, want_h);
