@@ -104,6 +104,24 @@ static void latches_clear(int32_t mouse_x, int32_t mouse_y) {
 
 // --- routing while the menu is open
 
+// A latch of an earlier event in this loop that a page has yet to act on. A page reads each
+// latch once per run, so a second press would be lost in the first (three Downs would move one
+// row) and a press after a move would act on the row the move left.
+static int latch_pending() {
+  const menu_state& m = fe.menu;
+  return m.nav_up || m.nav_down || m.nav_left || m.nav_right || m.nav_accept || m.nav_back ||
+         m.nav_page_up || m.nav_page_down || m.row_action || m.mouse_click || m.wheel;
+}
+
+// Before the next event of a loop, the open page runs on what the earlier ones latched, and the
+// latches start afresh: every press is acted on, in order. What the page drew is covered by the
+// loop's picture, which is composed from a cleared target.
+static void act_on_pending_latches() {
+  if (!fe.menu_open || !latch_pending()) return;
+  main_loop_dispatch_page();
+  latches_clear(fe.menu.mouse_x, fe.menu.mouse_y);
+}
+
 static void menu_key(const input_event* event) {
   menu_state& m = fe.menu;
   const int fresh = !event->repeat;
@@ -297,6 +315,9 @@ static void handle_hotkeys(const input_event* event) {
 // --- events
 
 void main_loop_handle_event(const input_event* event) {
+  // The presses before this event first; they may close the menu, and this one then goes to the
+  // hotkeys.
+  act_on_pending_latches();
   switch (event->type) {
     case INPUT_EVENT_QUIT:
       exit_on_window_close();

@@ -22,10 +22,11 @@ extern const menu_page_entry* main_loop_pages;
 // One whole iteration (steps 1-11).
 void main_loop_iteration();
 
-// One event, as the loop handles it: the window's close (exit_on_window_close), focus loss,
-// dropped files and controller hot-plug on any page; Alt+Return toggles full screen and is used
-// up by it; other input goes to the open menu, or to the hotkeys (key and controller-button
-// presses only) while the menu is closed.
+// One event, as the loop handles it. What earlier events of this loop latched is first acted on
+// by the open page, so that every press counts, in order. Then: the window's close
+// (exit_on_window_close), focus loss, dropped files and controller hot-plug on any page;
+// Alt+Return toggles full screen and is used up by it; other input goes to the open menu, or to
+// the hotkeys (key and controller-button presses only) while the menu is closed.
 void main_loop_handle_event(const input_event* event);
 
 // The left sticks of the open controllers steering the open menu: a new direction sets its
