@@ -512,7 +512,15 @@ void main_loop_set_output(int32_t w, int32_t h) {
 void main_loop_compose_picture() {
   fe.draw.ops->fill(&fe.draw, 0, 0, fe.output_w, fe.output_h, 0xff000000);
   compose_frame_base();
-  if (fe.menu_open) main_loop_dispatch_page();
+  if (fe.menu_open) {
+    main_loop_dispatch_page();
+    if (!fe.menu_open) {
+      // The page closed the menu (Resume, a movie that starts playing): the picture is the
+      // game's from the start, so that no menu stays up under what shows over the game.
+      fe.draw.ops->fill(&fe.draw, 0, 0, fe.output_w, fe.output_h, 0xff000000);
+      compose_frame_base();
+    }
+  }
   compose_frame_overlays();
   if (fe.toast_text[0] && platform_now() <= fe.toast_end) redraw_at(fe.toast_end + 1);
 }

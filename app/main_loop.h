@@ -50,6 +50,7 @@ void main_loop_set_output(int32_t w, int32_t h);
 
 // The loop's picture on fe.draw for the output size set: the target cleared to black, the
 // frame's base, the open menu's page (main_loop_dispatch_page), the overlays; not presented.
+// When the page closed the menu, the base is drawn afresh over a cleared target: the game's.
 void main_loop_compose_picture();
 
 // The loop's picture: the output size and the ui unit read afresh from the renderer, the

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "canvas_recorder.h"
 #include "fake_game.h"
 #include "frontend/audio_output.h"
 #include "frontend/file_util.h"
@@ -28,6 +29,7 @@
 #include "menu/menu_pages.h"
 #include "menu/menu_toolkit.h"
 #include "test_platform.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -737,6 +739,33 @@ TEST_F(PageDispatchTest, APageThatEmptiesTheStackClosesTheMenuOverTheGameElseLea
   EXPECT_EQ(fe.menu_open, 1);
   ASSERT_EQ(fe.menu.depth, 1);
   EXPECT_EQ(fe.menu.page_stack[0], int32_t(MENU_PAGE_MAIN));
+}
+
+void page_that_starts_a_movie() {
+  text_draw(&fe.draw, "the page's own text", 100, 100, 24, 0xffffffff, TEXT_ALIGN_LEFT);
+  snprintf(fe.movie_text, sizeof fe.movie_text, "PLAY movie-1.femv");
+  close_menu();
+}
+
+TEST_F(PageDispatchTest, APageThatClosesTheMenuLeavesAPictureOfTheGameWithNothingOfTheMenu) {
+  canvas_recorder rec;
+  fe.draw = rec.target();
+  pages[MENU_PAGE_PAUSE].draw = page_that_starts_a_movie;
+  stack({MENU_PAGE_PAUSE});
+  main_loop_set_output(1280, 720);
+  main_loop_compose_picture();
+  const recorded_text* page = rec.find_text("the page's own text");
+  const recorded_text* play = rec.find_text("PLAY movie-1.femv");
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(play, nullptr);
+  uint32_t cleared = 0;  // the last clear of the whole output
+  for (const recorded_fill& f : rec.fills) {
+    if (f.x == 0 && f.y == 0 && f.w == 1280 && f.h == 720 && f.color == 0xff000000) cleared = f.seq;
+  }
+  EXPECT_GT(cleared, page->seq);
+  EXPECT_GT(play->seq, cleared);
+  ASSERT_FALSE(rec.copies.empty());
+  EXPECT_GT(rec.copies.back().seq, cleared);  // the game's picture
 }
 
 TEST_F(MainLoopTest, TheLoopSleepsWithTheMenuOpenOrUntilTheNextFrameWithoutVsync) {
