@@ -75,6 +75,12 @@ static void sdl_window_fullscreen(int on) {
 static void sdl_window_size(int32_t w, int32_t h) {
   if (fe.window) SDL_SetWindowSize(fe.window, w, h);
 }
+static void sdl_window_get_size(int32_t* w, int32_t* h) {
+  int ww = 0, wh = 0;
+  if (fe.window) SDL_GetWindowSize(fe.window, &ww, &wh);
+  *w = ww;
+  *h = wh;
+}
 static int sdl_window_room(SDL_Rect* room) {
   int index = fe.window ? SDL_GetWindowDisplayIndex(fe.window) : 0;
   if (index < 0) index = 0;
@@ -148,6 +154,7 @@ const platform_ops platform_sdl = {
     .audio_device_name = sdl_audio_device_name,
     .window_fullscreen = sdl_window_fullscreen,
     .window_size = sdl_window_size,
+    .window_get_size = sdl_window_get_size,
     .window_room = sdl_window_room,
     .window_position = sdl_window_position,
     .window_move = sdl_window_move,

@@ -66,15 +66,20 @@ void window_keep_inside(const SDL_Rect* room, int32_t w, int32_t h, int32_t* x, 
 // new window, or one back from full screen, within a few loops.
 static const uint64_t REFIT_WATCH_MS = 2000;
 
-// The size w x h fitted to the room, and the window moved as little as needed to lie inside it.
-static void fit_in_room(int32_t w, int32_t h, const SDL_Rect* room) {
-  window_fit(w, h, room->w, room->h, &w, &h);
-  platform->window_size(w, h);
+// The window of size w x h moved as little as needed to lie inside the room.
+static void move_inside(int32_t w, int32_t h, const SDL_Rect* room) {
   int32_t x = 0, y = 0;
   platform->window_position(&x, &y);
   int32_t to_x = x, to_y = y;
   window_keep_inside(room, w, h, &to_x, &to_y);
   if (to_x != x || to_y != y) platform->window_move(to_x, to_y);
+}
+
+// The size w x h fitted to the room, and the window moved as little as needed to lie inside it.
+static void fit_in_room(int32_t w, int32_t h, const SDL_Rect* room) {
+  window_fit(w, h, room->w, room->h, &w, &h);
+  platform->window_size(w, h);
+  move_inside(w, h, room);
 }
 
 void window_show(int32_t w, int32_t h) {
@@ -101,9 +106,16 @@ void window_follow_frame() {
   SDL_Rect room;
   if (!platform->window_room(&room)) return;
   const SDL_Rect& was = fe.window_fit_room;
-  if (room.x == was.x && room.y == was.y && room.w == was.w && room.h == was.h) return;
-  fit_in_room(fe.window_want_w, fe.window_want_h, &room);
-  fe.window_fit_room = room;
+  if (room.x != was.x || room.y != was.y || room.w != was.w || room.h != was.h) {
+    fit_in_room(fe.window_want_w, fe.window_want_h, &room);
+    fe.window_fit_room = room;
+    return;
+  }
+  // A window manager that framed the window after it was placed may have pushed it down by
+  // its title bar: moved back inside, at the size it has.
+  int32_t w = 0, h = 0;
+  platform->window_get_size(&w, &h);
+  if (w > 0 && h > 0) move_inside(w, h, &room);
 }
 
 void apply_window_mode() {

@@ -35,7 +35,8 @@ void window_show(int32_t w, int32_t h);
 // Called every loop: the window manager puts its frame around a window only once it shows, or is
 // back from full screen, and the room is measured without the frame until then. When the room
 // has changed since window_show (the frame is known now), the size window_show was asked for is
-// fitted again. A window resized by hand keeps its size: the room does not change with it.
+// fitted again; else a window that is not wholly inside the room (the frame pushed it down) is
+// moved back inside. A window resized by hand keeps its size.
 void window_follow_frame();
 
 // Full screen (borderless desktop) when the fullscreen setting is on, else a window of the size

@@ -123,7 +123,7 @@ TEST_F(WindowMode, WindowSizesBeyondTheScreenFitItsRoomAndTheSettingStaysAsChose
   EXPECT_EQ(tp.window_y, 20);
 }
 
-TEST_F(WindowMode, AWindowFittedBeforeItsFrameWasKnownIsFittedAgainOnceItIs) {
+TEST_F(WindowMode, AWindowPlacedBeforeItsFrameWasKnownIsFittedAndMovedInsideOnceItIs) {
   // Back from full screen the window has no frame yet: the room is the whole screen.
   const SDL_Rect unframed = {0, 0, 1920, 1080};
   tp.room = unframed;
@@ -145,6 +145,12 @@ TEST_F(WindowMode, AWindowFittedBeforeItsFrameWasKnownIsFittedAgainOnceItIs) {
   EXPECT_EQ(tp.window_w, 791);
   EXPECT_EQ(tp.window_h, 1055);
   EXPECT_EQ(tp.window_y, 20);
+
+  // Framed after it was placed, the window was pushed down by its title bar: moved back up.
+  tp.window_y = 40;
+  window_follow_frame();
+  EXPECT_EQ(tp.window_y, 20);
+  EXPECT_EQ(tp.window_h, 1055);
 
   // A size the person gives the window by hand stays while the room stays.
   tp.window_w = 500;
