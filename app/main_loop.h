@@ -1,6 +1,7 @@
 // The main loop, one iteration per presented picture: SDL's events turned into neutral events
 // and routed to the menu's input latches (or to the page that takes raw events) while the menu
-// is open, or to the hotkeys while it is closed; stick navigation and the controller menu
+// is open, or to the hotkeys while it is closed; the window fitted again once the window
+// manager has framed it (window_follow_frame); stick navigation and the controller menu
 // combination; the advance of the game (rewind step-back, or frame steps paced to the display
 // or to the game's exact rate); the frame rate; the picture composed with the open menu page;
 // the FE_PROFILE timing log; the sleep; the --frames limit. With no game advancing, a loop in
