@@ -104,6 +104,24 @@ static void latches_clear(int32_t mouse_x, int32_t mouse_y) {
 
 // --- routing while the menu is open
 
+// A latch of an earlier event in this loop that a page has yet to act on. A page reads each
+// latch once per run, so a second press would be lost in the first (three Downs would move one
+// row) and a press after a move would act on the row the move left.
+static int latch_pending() {
+  const menu_state& m = fe.menu;
+  return m.nav_up || m.nav_down || m.nav_left || m.nav_right || m.nav_accept || m.nav_back ||
+         m.nav_page_up || m.nav_page_down || m.row_action || m.mouse_click || m.wheel;
+}
+
+// Before the next event of a loop, the open page runs on what the earlier ones latched, and the
+// latches start afresh: every press is acted on, in order. What the page drew is covered by the
+// loop's picture, which is composed from a cleared target.
+static void act_on_pending_latches() {
+  if (!fe.menu_open || !latch_pending()) return;
+  main_loop_dispatch_page();
+  latches_clear(fe.menu.mouse_x, fe.menu.mouse_y);
+}
+
 static void menu_key(const input_event* event) {
   menu_state& m = fe.menu;
   const int fresh = !event->repeat;
@@ -297,6 +315,9 @@ static void handle_hotkeys(const input_event* event) {
 // --- events
 
 void main_loop_handle_event(const input_event* event) {
+  // The presses before this event first; they may close the menu, and this one then goes to the
+  // hotkeys.
+  act_on_pending_latches();
   switch (event->type) {
     case INPUT_EVENT_QUIT:
       exit_on_window_close();
@@ -491,7 +512,15 @@ void main_loop_set_output(int32_t w, int32_t h) {
 void main_loop_compose_picture() {
   fe.draw.ops->fill(&fe.draw, 0, 0, fe.output_w, fe.output_h, 0xff000000);
   compose_frame_base();
-  if (fe.menu_open) main_loop_dispatch_page();
+  if (fe.menu_open) {
+    main_loop_dispatch_page();
+    if (!fe.menu_open) {
+      // The page closed the menu (Resume, a movie that starts playing): the picture is the
+      // game's from the start, so that no menu stays up under what shows over the game.
+      fe.draw.ops->fill(&fe.draw, 0, 0, fe.output_w, fe.output_h, 0xff000000);
+      compose_frame_base();
+    }
+  }
   compose_frame_overlays();
   if (fe.toast_text[0] && platform_now() <= fe.toast_end) redraw_at(fe.toast_end + 1);
 }
@@ -629,6 +658,9 @@ void main_loop_iteration() {
     if (fe.running) stop_game(fe.settings.autosave_exit);
     fe.quit = 1;
   }
+
+  // The window manager may have framed the window since it was last fitted.
+  window_follow_frame();
 
   // 3-4. Sticks steer the open menu; the controller combination opens it over the game.
   input_snapshot input;

@@ -1,6 +1,7 @@
 // The main loop, one iteration per presented picture: SDL's events turned into neutral events
 // and routed to the menu's input latches (or to the page that takes raw events) while the menu
-// is open, or to the hotkeys while it is closed; stick navigation and the controller menu
+// is open, or to the hotkeys while it is closed; the window fitted again once the window
+// manager has framed it (window_follow_frame); stick navigation and the controller menu
 // combination; the advance of the game (rewind step-back, or frame steps paced to the display
 // or to the game's exact rate); the frame rate; the picture composed with the open menu page;
 // the FE_PROFILE timing log; the sleep; the --frames limit. With no game advancing, a loop in
@@ -22,10 +23,11 @@ extern const menu_page_entry* main_loop_pages;
 // One whole iteration (steps 1-11).
 void main_loop_iteration();
 
-// One event, as the loop handles it: the window's close (exit_on_window_close), focus loss,
-// dropped files and controller hot-plug on any page; Alt+Return toggles full screen and is used
-// up by it; other input goes to the open menu, or to the hotkeys (key and controller-button
-// presses only) while the menu is closed.
+// One event, as the loop handles it. What earlier events of this loop latched is first acted on
+// by the open page, so that every press counts, in order. Then: the window's close
+// (exit_on_window_close), focus loss, dropped files and controller hot-plug on any page;
+// Alt+Return toggles full screen and is used up by it; other input goes to the open menu, or to
+// the hotkeys (key and controller-button presses only) while the menu is closed.
 void main_loop_handle_event(const input_event* event);
 
 // The left sticks of the open controllers steering the open menu: a new direction sets its
@@ -49,6 +51,7 @@ void main_loop_set_output(int32_t w, int32_t h);
 
 // The loop's picture on fe.draw for the output size set: the target cleared to black, the
 // frame's base, the open menu's page (main_loop_dispatch_page), the overlays; not presented.
+// When the page closed the menu, the base is drawn afresh over a cleared target: the game's.
 void main_loop_compose_picture();
 
 // The loop's picture: the output size and the ui unit read afresh from the renderer, the

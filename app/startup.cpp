@@ -195,6 +195,22 @@ static void tell_lock_problem() {
   }
 }
 
+// The --rom path that named no usable file while the search found another archive, and what was
+// wrong with it; "" when the named path was used or nothing was found instead.
+static char rom_named[FILE_PATH_MAX];
+static const char* rom_named_problem = "";
+
+// The --rom path that could not be used, and the archive that plays in its place, in a toast.
+// When that archive was refused too, the Main Menu says why; the toast names the --rom path.
+static void tell_rom_named_unusable() {
+  if (!rom_named[0]) return;
+  char instead[120] = "";
+  if (fe.rom_ready) format_path_message(instead, sizeof instead, "; playing ", fe.rom_path, "");
+  char tail[200];
+  snprintf(tail, sizeof tail, " %s%s", rom_named_problem, instead);
+  show_path_toast("", rom_named, tail);
+}
+
 // Start-up's problems the user must see, once the window is about to show: over the menu a
 // dialog for a data folder that cannot be had, toasts otherwise (a game started at once keeps
 // running, and the other problems lose nothing).
@@ -218,6 +234,7 @@ static void tell_startup_problems() {
   }
   tell_settings_unreadable();
   tell_profile_unusable();
+  tell_rom_named_unusable();
 }
 
 // Step 7: defaults, the file, the clamps, then what the features and the command line say.
@@ -260,7 +277,6 @@ static int open_display(const command_line* cl) {
     log_printf("SDL_CreateWindow failed: %s", SDL_GetError());
     return 0;
   }
-  SDL_SetWindowMinimumSize(fe.window, WINDOW_MIN_W, WINDOW_MIN_H);
 
   uint32_t renderer_flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
   if (fe.settings.vsync) renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
@@ -272,6 +288,9 @@ static int open_display(const command_line* cl) {
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(fe.renderer, &info) == 0) log_printf("renderer: %s", info.name);
+  // After the renderer: it may make the window anew, and the window manager would not learn
+  // the least size from the window that went.
+  SDL_SetWindowMinimumSize(fe.window, WINDOW_MIN_W, WINDOW_MIN_H);
   if (!fe.settings.fullscreen) {
     SDL_PumpEvents();  // the frame's size comes with the window manager's first events
     window_show(want_w, want_h);
@@ -288,9 +307,17 @@ static int open_display(const command_line* cl) {
 
 // Step 13: a usable ROM path from the command line, the settings or the candidate places. The
 // command line's path is made whole first: it is saved, and another start may begin elsewhere.
+// A --rom path that is no file does not stop the search, but the person learns which archive
+// plays instead (tell_rom_named_unusable).
 static void find_rom(const command_line* cl) {
+  rom_named[0] = '\0';
+  rom_named_problem = "";
   if (cl->rom) path_make_absolute(cl->rom, fe.rom_path, sizeof fe.rom_path);
   if (fe.rom_path[0] && path_is_file(fe.rom_path)) return;
+  if (cl->rom) {
+    rom_named_problem = path_exists(fe.rom_path) ? "is not a file" : "not found";
+    log_printf("--rom %s: %s", fe.rom_path, rom_named_problem);
+  }
   char home[FILE_PATH_MAX];
   const int home_known = home_dir(home, sizeof home);
   static char candidates[ROM_CANDIDATES_MAX][FILE_PATH_MAX];
@@ -298,6 +325,7 @@ static void find_rom(const command_line* cl) {
                                        fe.adapter_copy.rom_archive, candidates);
   for (int32_t i = 0; i < count; i++) {
     if (!path_is_file(candidates[i])) continue;
+    if (cl->rom) snprintf(rom_named, sizeof rom_named, "%s", fe.rom_path);
     path_make_absolute(candidates[i], fe.rom_path, sizeof fe.rom_path);  // the last is relative
     log_printf("found ROM at %s", fe.rom_path);
     return;

@@ -317,6 +317,11 @@ struct frontend_state {
   int32_t vsync_unpaced;         // presents outran every display: this renderer's vsync does not
                                  // wait; set by the loop's rate count, cleared by
                                  // recheck_vsync_pacing (window shown, mode or vsync changed)
+  // The window's last fit, made again while the window manager is still framing the window.
+  int32_t window_want_w, window_want_h;  // the size window_show was last asked for
+  SDL_Rect window_fit_room;              // the room that fit was made in
+  uint64_t window_refit_until;           // counter time until which a change of the room fits the
+                                         // window again; 0 = not watched
   // Stick navigation of the menu and the controller menu combination.
   int32_t stick_dir;                               // 0 none, 1 up, 2 down, 3 left, 4 right
   uint64_t stick_next;                             // counter time of the next repeat

@@ -24,12 +24,43 @@ void log_file_close() {
   log_file = nullptr;
 }
 
+// The text as one line into out (cut to fit): a line break, with the blanks around it, becomes
+// one blank, and an empty line between two paragraphs " / "; breaks at either end go. Any other
+// control character becomes '?' (a tab a blank), so that nothing in a message, a file's name
+// included, starts a line of its own or steers a terminal.
+static void one_line(const char* text, char* out, size_t out_size) {
+  size_t used = 0;
+  auto put = [&](char c) {
+    if (used + 1 < out_size) out[used++] = c;
+  };
+  for (const char* at = text; *at;) {
+    const unsigned char c = static_cast<unsigned char>(*at);
+    if (c != '\n' && c != '\r') {
+      put(c == '\t' ? ' ' : c < 0x20 || c == 0x7f ? '?' : char(c));
+      at++;
+      continue;
+    }
+    int breaks = 0;
+    for (; *at == '\n' || *at == '\r' || *at == ' ' || *at == '\t'; at++) breaks += *at == '\n';
+    while (used > 0 && out[used - 1] == ' ') used--;
+    if (used == 0 || !*at) continue;
+    if (breaks >= 2) {
+      put(' ');
+      put('/');
+    }
+    put(' ');
+  }
+  out[used] = '\0';
+}
+
 void log_printf(const char* format, ...) {
-  char message[2048];
+  char text[2048];
   va_list args;
   va_start(args, format);
-  vsnprintf(message, sizeof message, format, args);
+  vsnprintf(text, sizeof text, format, args);
   va_end(args);
+  char message[2048];
+  one_line(text, message, sizeof message);
 
   char stamp[16] = "";
   time_t now = time(nullptr);

@@ -11,5 +11,7 @@ void log_file_open(const char* path);
 // Closes the log file if one is open; later lines go to standard error only.
 void log_file_close();
 
-// Formats one message (cut at 2047 characters) and writes it as one log line.
+// Formats one message (cut at 2047 characters) and writes it as one log line: the lines of a
+// message of several are joined by a blank, its paragraphs by " / "; other control characters
+// show as '?'.
 void log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -49,6 +49,7 @@ struct platform_ops {
   // --- window and renderer (the frontend's own, fe.window and fe.renderer)
   void (*window_fullscreen)(int on);  // borderless desktop full screen, or a window
   void (*window_size)(int32_t w, int32_t h);
+  void (*window_get_size)(int32_t* w, int32_t* h);  // the window's inside as it is now
   // The room of the window's display (display 0 before the window exists): its usable area (no
   // panels or docks) less the window manager's frame around the window where SDL can tell it.
   // 0 when unknown.

@@ -75,12 +75,32 @@ static void sdl_window_fullscreen(int on) {
 static void sdl_window_size(int32_t w, int32_t h) {
   if (fe.window) SDL_SetWindowSize(fe.window, w, h);
 }
+static void sdl_window_get_size(int32_t* w, int32_t* h) {
+  int ww = 0, wh = 0;
+  if (fe.window) SDL_GetWindowSize(fe.window, &ww, &wh);
+  *w = ww;
+  *h = wh;
+}
 static int sdl_window_room(SDL_Rect* room) {
   int index = fe.window ? SDL_GetWindowDisplayIndex(fe.window) : 0;
   if (index < 0) index = 0;
   if (SDL_GetDisplayUsableBounds(index, room) != 0) return 0;
+  // The frame last seen around the window: one back from full screen has none until the window
+  // manager frames it again, a few events later, and it gets the same frame as before.
+  static int frame[4] = {0, 0, 0, 0};  // top, left, bottom, right
   int top = 0, left = 0, bottom = 0, right = 0;
   if (fe.window && SDL_GetWindowBordersSize(fe.window, &top, &left, &bottom, &right) == 0) {
+    if (top || left || bottom || right) {
+      frame[0] = top;
+      frame[1] = left;
+      frame[2] = bottom;
+      frame[3] = right;
+    } else if (!(SDL_GetWindowFlags(fe.window) & SDL_WINDOW_FULLSCREEN)) {
+      top = frame[0];
+      left = frame[1];
+      bottom = frame[2];
+      right = frame[3];
+    }
     room->x += left;
     room->y += top;
     room->w -= left + right;
@@ -134,6 +154,7 @@ const platform_ops platform_sdl = {
     .audio_device_name = sdl_audio_device_name,
     .window_fullscreen = sdl_window_fullscreen,
     .window_size = sdl_window_size,
+    .window_get_size = sdl_window_get_size,
     .window_room = sdl_window_room,
     .window_position = sdl_window_position,
     .window_move = sdl_window_move,

@@ -34,6 +34,19 @@ void window_fit(int32_t w, int32_t h, int32_t room_w, int32_t room_h, int32_t* f
       fh = (int64_t(h) * room_w + w / 2) / w;
     }
   }
+  // Below the least size the window grows as a whole, keeping its shape; a side that then passes
+  // the room is cut back to it, never below the least size.
+  if (fw > 0 && fh > 0 && (fw < WINDOW_MIN_W || fh < WINDOW_MIN_H)) {
+    if (int64_t{WINDOW_MIN_W} * fh >= int64_t{WINDOW_MIN_H} * fw) {  // the width is further below
+      fh = (fh * WINDOW_MIN_W + fw / 2) / fw;
+      fw = WINDOW_MIN_W;
+    } else {
+      fw = (fw * WINDOW_MIN_H + fh / 2) / fh;
+      fh = WINDOW_MIN_H;
+    }
+    if (room_w > 0 && fw > room_w) fw = room_w;
+    if (room_h > 0 && fh > room_h) fh = room_h;
+  }
   *fit_w = int32_t(fw < WINDOW_MIN_W ? int64_t{WINDOW_MIN_W} : fw);
   *fit_h = int32_t(fh < WINDOW_MIN_H ? int64_t{WINDOW_MIN_H} : fh);
 }
@@ -49,25 +62,69 @@ void window_keep_inside(const SDL_Rect* room, int32_t w, int32_t h, int32_t* x, 
   *y = keep_within(*y, h, room->y, room->h);
 }
 
-void window_show(int32_t w, int32_t h) {
-  SDL_Rect room;
-  if (!platform->window_room(&room)) {
-    platform->window_size(w, h);
-    return;
-  }
-  window_fit(w, h, room.w, room.h, &w, &h);
-  platform->window_size(w, h);
+// How long after a fit a change of the room fits the window again: the window manager frames a
+// new window, or one back from full screen, within a few loops.
+static const uint64_t REFIT_WATCH_MS = 2000;
+
+// The window of size w x h moved as little as needed to lie inside the room.
+static void move_inside(int32_t w, int32_t h, const SDL_Rect* room) {
   int32_t x = 0, y = 0;
   platform->window_position(&x, &y);
   int32_t to_x = x, to_y = y;
-  window_keep_inside(&room, w, h, &to_x, &to_y);
+  window_keep_inside(room, w, h, &to_x, &to_y);
   if (to_x != x || to_y != y) platform->window_move(to_x, to_y);
+}
+
+// The size w x h fitted to the room, and the window moved as little as needed to lie inside it.
+static void fit_in_room(int32_t w, int32_t h, const SDL_Rect* room) {
+  window_fit(w, h, room->w, room->h, &w, &h);
+  platform->window_size(w, h);
+  move_inside(w, h, room);
+}
+
+void window_show(int32_t w, int32_t h) {
+  fe.window_want_w = w;
+  fe.window_want_h = h;
+  fe.window_refit_until = 0;
+  SDL_Rect room;
+  if (!platform->window_room(&room)) {
+    window_fit(w, h, 0, 0, &w, &h);  // no room to fit: only raised to the least size
+    platform->window_size(w, h);
+    return;
+  }
+  fit_in_room(w, h, &room);
+  fe.window_fit_room = room;
+  fe.window_refit_until = platform_now() + REFIT_WATCH_MS * platform->frequency() / 1000;
+}
+
+void window_follow_frame() {
+  if (!fe.window_refit_until) return;
+  if (fe.settings.fullscreen || platform_now() > fe.window_refit_until) {
+    fe.window_refit_until = 0;
+    return;
+  }
+  SDL_Rect room;
+  if (!platform->window_room(&room)) return;
+  const SDL_Rect& was = fe.window_fit_room;
+  if (room.x != was.x || room.y != was.y || room.w != was.w || room.h != was.h) {
+    fit_in_room(fe.window_want_w, fe.window_want_h, &room);
+    fe.window_fit_room = room;
+    return;
+  }
+  // A window manager that framed the window after it was placed may have pushed it down by
+  // its title bar: moved back inside, at the size it has.
+  int32_t w = 0, h = 0;
+  platform->window_get_size(&w, &h);
+  if (w > 0 && h > 0) move_inside(w, h, &room);
 }
 
 void apply_window_mode() {
   recheck_vsync_pacing();
   platform->window_fullscreen(fe.settings.fullscreen);
-  if (fe.settings.fullscreen) return;
+  if (fe.settings.fullscreen) {
+    fe.window_refit_until = 0;
+    return;
+  }
   int32_t w = 0, h = 0;
   window_size_for_scale(fe.settings.window_scale, &w, &h);
   window_show(w, h);

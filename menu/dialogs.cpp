@@ -5,6 +5,7 @@
 
 #include "frontend/confirm_actions.h"
 #include "frontend/frontend_state.h"
+#include "frontend/log.h"
 #include "menu/menu_toolkit.h"
 #include "ui/draw.h"
 #include "ui/text.h"
@@ -67,6 +68,7 @@ void menu_page_confirm() {
   if (m.nav_accept) choice = selected;
   if (m.nav_back) choice = CONFIRM_NO;
   if (choice < 0) return;
+  log_printf("%s -> %s", fe.confirm_text, labels[choice]);
   // The dialog goes first, so an action that pushes or replaces pages works on the pages beneath.
   menu_pop_page();
   if (choice == CONFIRM_YES) run_confirm_action(fe.confirm_action, fe.confirm_value);

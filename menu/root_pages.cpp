@@ -13,6 +13,13 @@
 #include "ui/draw.h"
 #include "ui/text.h"
 
+// Resume, and Back on either root page: the game runs again, also when the pause key had
+// held it.
+static void resume_game() {
+  fe.paused = 0;
+  close_menu();
+}
+
 // The slot pages show the slot records, which are re-read before they are next drawn.
 static void open_slot_page(int32_t page) {
   menu_push_page(page);
@@ -51,7 +58,7 @@ void menu_page_main() {
   const int32_t states = fe.feature_enabled[FEATURE_SAVE_STATES];
 
   if (running && menu_item("Resume", nullptr, 1, nullptr, "Return to the game in progress.")) {
-    close_menu();
+    resume_game();
   }
   if (menu_item(
           running ? "Start New Game" : "Start Game", nullptr, ready, nullptr,
@@ -133,12 +140,12 @@ void menu_page_main() {
     menu_text_lines(fe.rom_status, side, y, width, body, text_line_height(body), 0xffd2c8c8,
                     TEXT_ALIGN_LEFT);
   }
-  if (fe.menu.nav_back && fe.running) close_menu();
+  if (fe.menu.nav_back && fe.running) resume_game();
 }
 
 void menu_page_pause() {
   menu_begin_page("Paused", fe.movie_text[0] ? fe.movie_text : nullptr);
-  if (menu_item("Resume", nullptr, 1, nullptr, "Return to the game.")) close_menu();
+  if (menu_item("Resume", nullptr, 1, nullptr, "Return to the game.")) resume_game();
   if (menu_item("Restart Game", nullptr, 1, nullptr,
                 "Reset the board. Unsaved progress is lost.")) {
     show_confirm(CONFIRM_RESTART, 0, "Restart the game? Unsaved progress will be lost.");
@@ -179,5 +186,5 @@ void menu_page_pause() {
   }
   menu_end_page();
   if (menu_page_gone()) return;
-  if (fe.menu.nav_back) close_menu();
+  if (fe.menu.nav_back) resume_game();
 }

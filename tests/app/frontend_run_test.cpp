@@ -1,8 +1,9 @@
 // The whole frontend in-process on SDL's dummy drivers with a temporary HOME: --help, a start
-// without a ROM, a start that finds the test ROM set in ~/Downloads, --state files for another
-// ROM and for this one (and ones that are no file), an unattended --frames run with its exit
-// screenshot, the quit signals, a second copy on the same data folder and the clean-up of what a
-// killed run left, and writes past a file-size limit or into a closed pipe.
+// without a ROM, a start that finds the test ROM set in ~/Downloads (also when --rom names no
+// file, which is told), --state files for another ROM and for this one (and ones that are no
+// file), an unattended --frames run with its exit screenshot, the quit signals, a second copy on
+// the same data folder and the clean-up of what a killed run left, and writes past a file-size
+// limit or into a closed pipe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -246,6 +247,44 @@ TEST_F(FrontendRunTest, ARelativeRomPathIsKeptWholeSoTheNextStartFindsItFromAnyF
   EXPECT_NE(text.find("\nrom = " + rom + "\nbrowse_dir = " + whole_home + "/games\n"),
             std::string::npos)
       << text;
+}
+
+TEST_F(FrontendRunTest, ARomPathThatNamesNoFileKeepsTheSearchAndSaysWhichArchivePlaysInstead) {
+  char* resolved = realpath(home.path().c_str(), nullptr);
+  ASSERT_NE(resolved, nullptr);
+  const std::string whole_home = resolved;
+  free(resolved);
+  ASSERT_EQ(mkdir(home.at("Downloads").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(home.at("a-folder").c_str(), 0755), 0);
+  const std::string found = whole_home + "/Downloads/fakegame.zip";
+  ASSERT_EQ(fake_game_write_rom(found.c_str()), 1);
+  struct named_case {
+    const char* rom;
+    const char* problem;
+  };
+  for (const named_case& c :
+       {named_case{"missing.zip", "not found"}, named_case{"a-folder", "is not a file"}}) {
+    SCOPED_TRACE(c.rom);
+    const std::string named = whole_home + "/" + c.rom;
+    ASSERT_EQ(start(&fake_game_descriptor, {"--rom", c.rom}), -1);
+    EXPECT_EQ(fe.rom_ready, 1) << fe.rom_status;
+    EXPECT_STREQ(fe.rom_path, found.c_str());
+    const std::vector<std::string> messages = log_messages(fe.log_path);
+    EXPECT_TRUE(has(messages, "--rom " + named + ": " + c.problem));
+    EXPECT_TRUE(has(messages, "found ROM at " + found));
+    const std::string told = named + " " + c.problem + "; playing " + found;
+    EXPECT_STREQ(fe.toast_text, told.c_str());
+    EXPECT_TRUE(has(messages, told));
+    frontend_shutdown();
+  }
+
+  // Nothing found instead: the Main Menu's ROM status says what is wrong with the named path.
+  ASSERT_EQ(unlink(found.c_str()), 0);
+  ASSERT_EQ(start(&fake_game_descriptor, {"--rom", "missing.zip"}), -1);
+  EXPECT_EQ(fe.rom_ready, 0);
+  EXPECT_STREQ(fe.toast_text, "");
+  EXPECT_NE(fe.rom_status[0], '\0');
+  frontend_shutdown();
 }
 
 TEST_F(FrontendRunTest, ARelativeDataHomeIsIgnoredAsIfUnsetAndTheLogSaysSo) {

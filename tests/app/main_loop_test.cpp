@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "canvas_recorder.h"
 #include "fake_game.h"
 #include "frontend/audio_output.h"
 #include "frontend/frontend_state.h"
@@ -28,6 +29,7 @@
 #include "menu/menu_pages.h"
 #include "menu/menu_toolkit.h"
 #include "test_platform.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -417,6 +419,63 @@ TEST_F(MainLoopTest, MenuEventsSetTheirLatches) {
   EXPECT_EQ(fe.paused, 0);
 }
 
+int loops_presenting(int loops);
+void push_key(SDL_Scancode scancode);
+
+TEST_F(MainLoopTest, EveryPressThatComesInOneLoopIsActedOnInItsOrder) {
+  fe.hotkeys[HOTKEY_TOGGLE_FPS] = {SDL_SCANCODE_F10, -1, -1};
+  int32_t& window_scale = fe.settings.window_scale;
+  int32_t& fps_shown = fe.settings.gadgets[GADGET_FPS].enabled;
+  struct press_case {
+    const char* what;
+    int32_t page, cursor;  // the page over the pause menu (or the pause menu), and its cursor
+    const char* keys;      // SDL's key names, pressed in one loop
+    int32_t open_after, top_after, cursor_after;  // the last two while the menu stays open
+    int32_t* watched;                             // a value the presses change, or null
+    int32_t watched_after;
+  };
+  const press_case cases[] = {
+      {"three Downs move three rows", MENU_PAGE_PAUSE, 0, "Down Down Down", 1, MENU_PAGE_PAUSE, 3,
+       nullptr, 0},
+      {"three Ups move three rows back", MENU_PAGE_PAUSE, 3, "Up Up Up", 1, MENU_PAGE_PAUSE, 0,
+       nullptr, 0},
+      {"Down then Return activates the row below (Restart Game asks)", MENU_PAGE_PAUSE, 0,
+       "Down Return", 1, MENU_PAGE_CONFIRM, 1, nullptr, 0},
+      {"three Rights step Window Size three times", MENU_PAGE_DISPLAY, 1, "Right Right Right", 1,
+       MENU_PAGE_DISPLAY, 1, &window_scale, 6},
+      {"Right then Left comes back", MENU_PAGE_DISPLAY, 1, "Right Left", 1, MENU_PAGE_DISPLAY, 1,
+       &window_scale, 3},
+      {"two Escapes leave the page, then the menu", MENU_PAGE_DISPLAY, 0, "Escape Escape", 0, 0, 0,
+       nullptr, 0},
+      {"a hotkey after Resume acts on the game", MENU_PAGE_PAUSE, 0, "Return F10", 0, 0, 0,
+       &fps_shown, 1},
+  };
+  for (const press_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_scale = 3;
+    fps_shown = 0;
+    open_menu(MENU_PAGE_PAUSE);
+    if (c.page != MENU_PAGE_PAUSE) menu_push_page(c.page);
+    loops_presenting(2);  // each page drawn once: its cursor is placed
+    fe.menu.cursor[c.page] = c.cursor;
+    char keys[64];
+    snprintf(keys, sizeof keys, "%s", c.keys);
+    for (char* name = strtok(keys, " "); name; name = strtok(nullptr, " ")) {
+      push_key(SDL_GetScancodeFromName(name));
+    }
+    main_loop_iteration();
+    EXPECT_EQ(fe.menu_open, c.open_after);
+    if (c.open_after) {
+      EXPECT_EQ(menu_top_page(), c.top_after);
+      EXPECT_EQ(fe.menu.cursor[c.top_after], c.cursor_after);
+    }
+    if (c.watched) {
+      EXPECT_EQ(*c.watched, c.watched_after);
+    }
+    if (fe.menu_open) close_menu();
+  }
+}
+
 TEST_F(MainLoopTest, MouseMotionCountsAsMovedOnlyAfterAnEarlierPosition) {
   open_menu(MENU_PAGE_PAUSE);
   input_event motion = event_of(INPUT_EVENT_MOUSE_MOTION);
@@ -680,6 +739,33 @@ TEST_F(PageDispatchTest, APageThatEmptiesTheStackClosesTheMenuOverTheGameElseLea
   EXPECT_EQ(fe.menu_open, 1);
   ASSERT_EQ(fe.menu.depth, 1);
   EXPECT_EQ(fe.menu.page_stack[0], int32_t(MENU_PAGE_MAIN));
+}
+
+void page_that_starts_a_movie() {
+  text_draw(&fe.draw, "the page's own text", 100, 100, 24, 0xffffffff, TEXT_ALIGN_LEFT);
+  snprintf(fe.movie_text, sizeof fe.movie_text, "PLAY movie-1.femv");
+  close_menu();
+}
+
+TEST_F(PageDispatchTest, APageThatClosesTheMenuLeavesAPictureOfTheGameWithNothingOfTheMenu) {
+  canvas_recorder rec;
+  fe.draw = rec.target();
+  pages[MENU_PAGE_PAUSE].draw = page_that_starts_a_movie;
+  stack({MENU_PAGE_PAUSE});
+  main_loop_set_output(1280, 720);
+  main_loop_compose_picture();
+  const recorded_text* page = rec.find_text("the page's own text");
+  const recorded_text* play = rec.find_text("PLAY movie-1.femv");
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(play, nullptr);
+  uint32_t cleared = 0;  // the last clear of the whole output
+  for (const recorded_fill& f : rec.fills) {
+    if (f.x == 0 && f.y == 0 && f.w == 1280 && f.h == 720 && f.color == 0xff000000) cleared = f.seq;
+  }
+  EXPECT_GT(cleared, page->seq);
+  EXPECT_GT(play->seq, cleared);
+  ASSERT_FALSE(rec.copies.empty());
+  EXPECT_GT(rec.copies.back().seq, cleared);  // the game's picture
 }
 
 TEST_F(MainLoopTest, TheLoopSleepsWithTheMenuOpenOrUntilTheNextFrameWithoutVsync) {

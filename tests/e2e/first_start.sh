@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A first start in a fresh HOME that holds no ROM anywhere the program looks: the Main Menu
 # shows with "Start Game" disabled and the cursor on ROM Selection, the first row that can be
-# used; on "Start Game" Enter starts nothing. ROM Selection opens in HOME,
-# goes into the folder that holds the test ROM set and takes its archive; the Main Menu then
-# offers the game, which starts. Exit from the pause menu, confirmed, autosaves and ends the
+# used; on "Start Game" Enter starts nothing, and three quick Downs bring the cursor back to ROM
+# Selection. ROM Selection opens in HOME, goes into the folder that holds the test ROM set and
+# takes its archive; the Main Menu then offers the game, which starts. Exit from the pause menu, confirmed, autosaves and ends the
 # program with 0. The log and settings.ini are then held to their expected lines.
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin
@@ -19,7 +19,8 @@ e2e_expect_picture main-menu-rom-selection-row 30
 e2e_menu_keys Up Up Up
 e2e_expect_picture main-menu-without-rom 10
 xdotool key Return  # "Start Game" is disabled: nothing may start
-e2e_menu_keys Down Down Down
+# Three Downs a millisecond apart, most likely in one frame, move three rows as slow ones do.
+xdotool key --delay 1 Down Down Down
 e2e_expect_picture main-menu-rom-selection-row 10
 
 e2e_menu_keys Return

@@ -93,7 +93,7 @@ autosave="$E2E_DATA/states/cobaltin-$(e2e_fingerprint)/autosave.fest"
 mkdir -p "$autosave"
 e2e_mark
 xdotool key alt+F4
-e2e_wait_log "Autosave failed: The autosave could not be written:" 30
+e2e_wait_log "Autosave failed: The autosave could not be written: * / The game is still running. *" 30
 e2e_expect_picture autosave-failed 10 "${failed_path[@]}" "${around_dialog[@]}"
 kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "closing the window ended the program"
 xdotool key alt+F4

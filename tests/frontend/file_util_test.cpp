@@ -432,6 +432,38 @@ TEST(Log, WritesTimeStampedLinesToStderrAndTheFile) {
   EXPECT_EQ(err, file);
 }
 
+TEST(Log, AMessageOfSeveralLinesIsOneTimeStampedLine) {
+  struct line_case {
+    const char* message;
+    const char* line;
+  };
+  const line_case cases[] = {
+      {"ROM not usable: bad.zip\n\nNot the standard 'cobaltin' set. Missing: a.u1\n\nExpected: "
+       "cobaltin.zip (standard set, unmodified).",
+       "ROM not usable: bad.zip / Not the standard 'cobaltin' set. Missing: a.u1 / Expected: "
+       "cobaltin.zip (standard set, unmodified)."},
+      {"The state file\n/x/y.fest\ncould not be loaded:\nbad magic",
+       "The state file /x/y.fest could not be loaded: bad magic"},
+      {"dos \r\nlines\r\n\r\n  end", "dos lines / end"},
+      {"\n\nbreaks at the ends go\n", "breaks at the ends go"},
+      {"a name with\ta tab and \x1b[2J an escape\x7f", "a name with a tab and ?[2J an escape?"},
+  };
+  scratch_dir dir;
+  const std::string path = dir.at("frontend.log");
+  log_file_open(path.c_str());
+  testing::internal::CaptureStderr();
+  for (const line_case& c : cases) log_printf("%s", c.message);
+  const std::string err = testing::internal::GetCapturedStderr();
+  log_file_close();
+  const std::string file = read_text(path);
+  const std::vector<std::string> lines = lines_of(file);
+  ASSERT_EQ(lines.size(), std::size(cases)) << file;
+  for (size_t i = 0; i < lines.size(); i++) {
+    EXPECT_EQ(unstamped(lines[i]), std::string(cases[i].line) + "\n");
+  }
+  EXPECT_EQ(err, file);
+}
+
 TEST(Log, AFifoInTheLogsPlaceIsNotOpenedAndTheLineSaysWhy) {
   scratch_dir dir;
   const std::string fifo = dir.at("frontend.log");

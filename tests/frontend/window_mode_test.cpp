@@ -29,6 +29,9 @@ TEST_F(WindowMode, AWindowTooLargeForItsRoomTakesTheLargestSizeOfItsShapeThatFit
       {3000, 1000, 1918, 1055, 1918, 639},   // the width limits
       {1918, 1055, 1918, 1055, 1918, 1055},  // exactly the room
       {896, 1195, 300, 200, 320, 240},       // never below the least window size
+      {224, 299, 1918, 1055, 320, 427},      // raised to the least size, keeping its shape
+      {299, 224, 1918, 1055, 320, 240},
+      {100, 1000, 1918, 1055, 320, 1055},  // raised, then held to the room
   };
   for (const fit_case& c : cases) {
     int32_t w = 0, h = 0;
@@ -66,8 +69,9 @@ TEST_F(WindowMode, TheWindowModeSizesTheWindowFromScaleAspectAndRotation) {
   const size_case cases[] = {
       {3, 3, 0, 672, 896, 1},  // 224 x 3 = 672 high, 896 wide, swapped
       {3, 0, 0, 896, 672, 1},
-      {1, 2, 0, 299, 224, 1},               // trunc(224 x 4/3 + 0.5) = 299
-      {3, 3, 1, 0, 0, 0},                   // full screen: no resize
+      {1, 2, 0, 320, 240, 1},  // trunc(224 x 4/3 + 0.5) = 299 wide, raised to the least size
+      {1, 1, 0, 320, 427, 1},  // 224 x 299, raised keeping its shape
+      {3, 3, 1, 0, 0, 0},      // full screen: no resize
       {1000000000, 0, 0, 16384, 16384, 1},  // kept within what a window can be, no overflow
   };
   for (const size_case& c : cases) {
@@ -117,6 +121,48 @@ TEST_F(WindowMode, WindowSizesBeyondTheScreenFitItsRoomAndTheSettingStaysAsChose
   EXPECT_EQ(tp.window_h, 1055);
   EXPECT_EQ(tp.window_x, 560);
   EXPECT_EQ(tp.window_y, 20);
+}
+
+TEST_F(WindowMode, AWindowPlacedBeforeItsFrameWasKnownIsFittedAndMovedInsideOnceItIs) {
+  // Back from full screen the window has no frame yet: the room is the whole screen.
+  const SDL_Rect unframed = {0, 0, 1920, 1080};
+  tp.room = unframed;
+  tp.window_x = 557;
+  tp.window_y = 20;
+  fe.settings.rotation = 3;
+  fe.settings.window_scale = 8;
+  fe.settings.fullscreen = 0;
+  apply_window_mode();
+  EXPECT_EQ(tp.window_w, 810);
+  EXPECT_EQ(tp.window_h, 1080);
+  window_follow_frame();  // nothing new yet
+  EXPECT_EQ(tp.window_h, 1080);
+
+  // The window manager frames it: fitted again, and moved down so that its title bar shows.
+  test_clock_advance_ms(50);
+  tp.room = ROOM_1080;
+  window_follow_frame();
+  EXPECT_EQ(tp.window_w, 791);
+  EXPECT_EQ(tp.window_h, 1055);
+  EXPECT_EQ(tp.window_y, 20);
+
+  // Framed after it was placed, the window was pushed down by its title bar: moved back up.
+  tp.window_y = 40;
+  window_follow_frame();
+  EXPECT_EQ(tp.window_y, 20);
+  EXPECT_EQ(tp.window_h, 1055);
+
+  // A size the person gives the window by hand stays while the room stays.
+  tp.window_w = 500;
+  tp.window_h = 667;
+  window_follow_frame();
+  EXPECT_EQ(tp.window_w, 500);
+
+  // Seconds later the watch is over.
+  tp.room = unframed;
+  test_clock_advance_ms(2100);
+  window_follow_frame();
+  EXPECT_EQ(tp.window_w, 500);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "frontend/frontend_state.h"
 #include "frontend/messages.h"
+#include "log_capture.h"
 #include "menu_fixture.h"
 #include "ui/text.h"
 
@@ -111,6 +112,34 @@ TEST_F(ConfirmDialog, ThePointerSelectsTheButtonItMovesOntoAndAClickOnNoCancels)
   frame();
   EXPECT_EQ(fe.quit, 0);
   EXPECT_EQ(fe.menu.depth, 1);
+}
+
+TEST_F(ConfirmDialog, EachAnswerIsLoggedBesideItsQuestion) {
+  struct answer_case {
+    void (*answer)();
+    const char* line;
+  };
+  const answer_case cases[] = {
+      {[] { fe.menu.nav_accept = 1; }, "Exit the game? Unsaved progress will be lost. -> No"},
+      {[] { fe.menu.nav_left = fe.menu.nav_accept = 1; },
+       "Exit the game? Unsaved progress will be lost. -> Yes"},
+      {[] { fe.menu.nav_back = 1; }, "Exit the game? Unsaved progress will be lost. -> No"},
+      {[] {
+         fe.menu.mouse_x = YES_X;
+         fe.menu.mouse_y = BUTTON_Y;
+         fe.menu.mouse_click = 1;
+       },
+       "Exit the game? Unsaved progress will be lost. -> Yes"},
+  };
+  for (const answer_case& c : cases) {
+    log_capture log(dir.at("frontend.log"));
+    ask();
+    frame();  // asked, not answered
+    EXPECT_FALSE(log.has_prefix("Exit the game? Unsaved progress will be lost. ->"));
+    c.answer();
+    frame();
+    EXPECT_TRUE(log.has(c.line)) << log.text();
+  }
 }
 
 class ErrorDialog : public menu_fixture {

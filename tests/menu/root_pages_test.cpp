@@ -123,16 +123,16 @@ TEST_F(MainMenu, WithAGameRunningItResumesAndAsksBeforeLosingProgress) {
   EXPECT_STREQ(fe.confirm_text, "Exit the game? Unsaved progress will be lost.");
   EXPECT_EQ(fe.quit, 0);
 
-  // Resume, and Back, return to the game.
-  open_on(MENU_PAGE_MAIN);
-  select(0);
-  fe.menu.nav_accept = 1;
-  frame();
-  EXPECT_EQ(fe.menu_open, 0);
-  open_on(MENU_PAGE_MAIN);
-  fe.menu.nav_back = 1;
-  frame();
-  EXPECT_EQ(fe.menu_open, 0);
+  // Resume, and Back, return to the game, which runs even when the pause key held it.
+  for (int32_t menu_state::*key : {&menu_state::nav_accept, &menu_state::nav_back}) {
+    fe.paused = 1;
+    open_on(MENU_PAGE_MAIN);
+    select(0);
+    fe.menu.*key = 1;
+    frame();
+    EXPECT_EQ(fe.menu_open, 0);
+    EXPECT_EQ(fe.paused, 0);
+  }
 }
 
 TEST_F(MainMenu, ContinueWithoutAGameLoadsTheAutosaveAndResumes) {
@@ -317,15 +317,16 @@ TEST_F(PauseMenu, ItsRowsOpenTheirPagesAndResumeAndBackReturnToTheGame) {
     ASSERT_EQ(fe.menu.depth, 2) << i;
     EXPECT_EQ(menu_top_page(), pages[i]);
   }
-  open_on(MENU_PAGE_PAUSE);
-  fe.menu.cursor[MENU_PAGE_PAUSE] = 0;
-  fe.menu.nav_accept = 1;
-  frame();
-  EXPECT_EQ(fe.menu_open, 0);
-  open_on(MENU_PAGE_PAUSE);
-  fe.menu.nav_back = 1;
-  frame();
-  EXPECT_EQ(fe.menu_open, 0);
+  // Resume, and Back, return to the game, which runs even when the pause key held it.
+  for (int32_t menu_state::*key : {&menu_state::nav_accept, &menu_state::nav_back}) {
+    fe.paused = 1;
+    open_on(MENU_PAGE_PAUSE);
+    fe.menu.cursor[MENU_PAGE_PAUSE] = 0;
+    fe.menu.*key = 1;
+    frame();
+    EXPECT_EQ(fe.menu_open, 0);
+    EXPECT_EQ(fe.paused, 0);
+  }
   // A movie's status is the subtitle.
   open_on(MENU_PAGE_PAUSE);
   snprintf(fe.movie_text, sizeof fe.movie_text, "REC movie-1.femv");

@@ -85,6 +85,10 @@ static int tp_window_room(SDL_Rect* room) {
   *room = tp.room;
   return tp.room.w > 0 && tp.room.h > 0;
 }
+static void tp_window_get_size(int32_t* w, int32_t* h) {
+  *w = tp.window_w;
+  *h = tp.window_h;
+}
 static void tp_window_position(int32_t* x, int32_t* y) {
   *x = tp.window_x;
   *y = tp.window_y;
@@ -134,6 +138,7 @@ const platform_ops test_platform = {
     .audio_device_name = tp_audio_device_name,
     .window_fullscreen = tp_window_fullscreen,
     .window_size = tp_window_size,
+    .window_get_size = tp_window_get_size,
     .window_room = tp_window_room,
     .window_position = tp_window_position,
     .window_move = tp_window_move,
