@@ -200,7 +200,7 @@ uint8_t frt_read8(machine* m, uint32_t offset) {
   frt_catch_up(m);
   switch (offset) {
     case 0x10:
-      return r->frt_tier;
+      return r->frt_tier | 0x01;  // bit 0 is reserved and reads 1
     case 0x11:
       return r->frt_ftcsr;
     case 0x12:

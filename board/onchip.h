@@ -20,8 +20,8 @@ struct onchip_regs {
   uint8_t frt_tcr;            // TCR & 0x83; bits 1-0: clock / 8, / 32, / 128, external
   uint8_t frt_tocr;           // TOCR & 0x13; bit 4 (OCRS) steers 0xFFFFFE14 to OCRB
   uint16_t frt_frc;           // FRC at frt_last_cycle; the count now follows from the cycles
-  uint16_t frt_ocra;          // OCRA
-  uint16_t frt_ocrb;          // OCRB
+  uint16_t frt_ocra;          // OCRA; 0xFFFF after reset
+  uint16_t frt_ocrb;          // OCRB; 0xFFFF after reset
   uint64_t frt_last_cycle;    // origin of the count: the last FRC or TCR write (or reset),
                               // moved on by whole counts when a write changes OCRA or CCLRA
   uint64_t frt_next_cycle;    // the next count that sets a flag still clear; all-ones = none
