@@ -86,7 +86,7 @@ uint32_t read16_other(machine* m, uint32_t a) {
     return high << 8 | sound_port_read(m, o + 1);
   }
   if (in(a, BUS_ONCHIP, 0x100)) {
-    // The same order for the FRT registers.
+    // The same order for the FRT: FRC's high byte latches the low byte in TEMP.
     const uint32_t high = onchip_low_byte(m, a & ~1u);
     return high << 8 | onchip_low_byte(m, a | 1);
   }

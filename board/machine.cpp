@@ -46,6 +46,7 @@ void machine_reset(machine* m) {
   m->onchip.frt_tier = 0x01;
   m->onchip.frt_ocra = m->onchip.frt_ocrb = 0xFFFF;
   m->onchip.frt_next_cycle = ~uint64_t{0};
+  m->frt_temp = 0;
   video_reset(m);
   // The serial state and memory stay as they are; its times do not, since the cycle count
   // starts again at 0: a chip select still high counts as raised at the reset.

@@ -70,6 +70,8 @@ struct machine {
   uint32_t input_bits;     // the frontend's input word as last set
   uint32_t dip_bits;       // DIP word bits 0-1 at bits 24-25
   uint8_t dip_flag;        // DIP word bit 2
+  uint8_t frt_temp;        // the FRT's TEMP byte latch (frt.cpp); 0 after reset. Kept here, in
+                           // what was padding: onchip_regs has no byte to spare
   uint64_t frame_counter;  // frames completed since reset
   char error_text[512];    // NUL-terminated message of the last failed load
 };
@@ -88,6 +90,7 @@ static_assert(offsetof(machine, eeprom) == 3371984);
 static_assert(offsetof(machine, onchip) == 3372288);
 static_assert(offsetof(machine, sound) == 3372840);
 static_assert(offsetof(machine, page_change_counts) == 3372888);
+static_assert(offsetof(machine, frt_temp) == 3373921);
 static_assert(offsetof(machine, frame_counter) == 3373928);
 static_assert(offsetof(machine, error_text) == 3373936);
 

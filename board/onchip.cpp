@@ -119,7 +119,7 @@ uint32_t onchip_read32(machine* m, uint32_t address) {
       return r->divu_remainder;
     case 0x010:
     case 0x014: {
-      // Byte by byte in address order: the operands of | are unsequenced.
+      // Byte by byte in address order: FRC's high byte latches the low byte in TEMP.
       uint32_t v = 0;
       for (uint32_t k = 0; k < 4; k++) v = v << 8 | frt_read8(m, l + k);
       return v;

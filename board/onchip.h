@@ -22,8 +22,9 @@ struct onchip_regs {
   uint16_t frt_frc;           // FRC at frt_last_cycle; the count now follows from the cycles
   uint16_t frt_ocra;          // OCRA; 0xFFFF after reset
   uint16_t frt_ocrb;          // OCRB; 0xFFFF after reset
-  uint64_t frt_last_cycle;    // origin of the count: the last FRC or TCR write (or reset),
-                              // moved on by whole counts when a write changes OCRA or CCLRA
+  uint64_t frt_last_cycle;    // origin of the count: the cycle of the last FRT register write
+                              // (or reset) but for TEMP's; counts come at the prescaler's edges
+                              // after it
   uint64_t frt_next_cycle;    // the next count that sets a flag still clear; all-ones = none
 };
 
@@ -49,11 +50,13 @@ void onchip_write(machine* m, uint32_t address, uint32_t value, uint32_t size);
 uint32_t onchip_read32(machine* m, uint32_t address);
 
 // One FRT register byte by offset 0x10-0x17, after raising the matches due by now; 0 for any
-// other offset. FRC is computed from its origin: reading it changes nothing.
+// other offset. FRC is computed from its origin; its high byte latches the low byte in TEMP
+// (`frt_temp` of the machine), which the low byte then returns.
 uint8_t frt_read8(machine* m, uint32_t offset);
 
-// A write of one FRT register byte by offset 0x10-0x17: raise the matches due by now, store,
-// schedule, request. FRC and TCR writes restart the count at this cycle.
+// A write of one FRT register byte by offset 0x10-0x17. The high byte of FRC, OCRA or OCRB goes
+// to TEMP; any other byte: raise the matches due by now, store (a low byte writes the whole
+// register, TEMP above it), schedule, request. The prescaler keeps its phase through every write.
 void frt_write8(machine* m, uint32_t offset, uint8_t value);
 
 // Recomputes the FRT's request in the CPU's on-chip request fields and sets `check_irq`.
@@ -62,3 +65,9 @@ void frt_update_request(machine* m);
 // The event at `frt_next_cycle` has come: raise every match up to the current cycle (a late
 // step raises all it passed), schedule the next and post the request.
 void frt_event_step(machine* m);
+
+// After a load of a state in the earlier on-chip layout ("ONC2"), whose counter read 0 from the
+// count that reached OCRA and counted whole periods from its origin: FRC takes the value that
+// rule gave at the current cycle and counts on from the prescaler's next edge; the flags stay
+// and the next event is scheduled under the present rule.
+void frt_adopt_reach_rule(machine* m);
