@@ -226,11 +226,11 @@ TEST_F(onchip_test, TempCarriesTheHighByteOfAWriteAndTheLowByteOfAnFrcRead) {
   m->sh2.cycles = 7;
   w16(FRC_H, 0x00FF);
   const uint32_t high = frt_read8(m, 0x12);
-  m->sh2.cycles = 8;  // FRC counts on to 0x0100 between the two reads
+  m->sh2.cycles = 16;  // FRC counts on to 0x0101 between the two reads
   EXPECT_EQ(high << 8 | frt_read8(m, 0x13), 0x00FFu);
   for (int size : {2, 4}) {
     w8(FRC_H, 0x77);  // a stale TEMP that a low byte read first would return
-    EXPECT_EQ(size == 2 ? bus_read16(FRC_H) : bus_read32(TIER) & 0xFFFF, 0x0100u) << size;
+    EXPECT_EQ(size == 2 ? bus_read16(FRC_H) : bus_read32(TIER) & 0xFFFF, 0x0101u) << size;
   }
 }
 
