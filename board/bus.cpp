@@ -85,7 +85,11 @@ uint32_t read16_other(machine* m, uint32_t a) {
     const uint32_t high = sound_port_read(m, o);
     return high << 8 | sound_port_read(m, o + 1);
   }
-  if (in(a, BUS_ONCHIP, 0x100)) return onchip_low_byte(m, a & ~1u) << 8 | onchip_low_byte(m, a | 1);
+  if (in(a, BUS_ONCHIP, 0x100)) {
+    // The same order for the FRT: FRC's high byte latches the low byte in TEMP.
+    const uint32_t high = onchip_low_byte(m, a & ~1u);
+    return high << 8 | onchip_low_byte(m, a | 1);
+  }
   return half(bus_read32_folded(m, a & ~3u), a);
 }
 

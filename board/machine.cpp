@@ -40,8 +40,13 @@ void machine_reset(machine* m) {
   std::memset(m->palette_argb, 0, sizeof m->palette_argb);
   for (uint32_t i = 0; i < VIDEO_PALETTE_ENTRIES; i++) video_update_palette_entry(m, i);
 
+  // The timer's reset values: the compare registers all ones, TIER's reserved bit 0 set, and
+  // no event until the game writes a timer register.
   m->onchip = {};
+  m->onchip.frt_tier = 0x01;
+  m->onchip.frt_ocra = m->onchip.frt_ocrb = 0xFFFF;
   m->onchip.frt_next_cycle = ~uint64_t{0};
+  m->frt_temp = 0;
   video_reset(m);
   // The serial state and memory stay as they are; its times do not, since the cycle count
   // starts again at 0: a chip select still high counts as raised at the reset.

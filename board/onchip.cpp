@@ -118,9 +118,12 @@ uint32_t onchip_read32(machine* m, uint32_t address) {
     case 0x118:
       return r->divu_remainder;
     case 0x010:
-    case 0x014:
-      return uint32_t{frt_read8(m, l)} << 24 | frt_read8(m, l + 1) << 16 |
-             frt_read8(m, l + 2) << 8 | frt_read8(m, l + 3);
+    case 0x014: {
+      // Byte by byte in address order: FRC's high byte latches the low byte in TEMP.
+      uint32_t v = 0;
+      for (uint32_t k = 0; k < 4; k++) v = v << 8 | frt_read8(m, l + k);
+      return v;
+    }
     case 0x018:
       return 0;  // input capture: only its bytes read back
     default:

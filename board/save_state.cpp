@@ -1,5 +1,5 @@
 // Save, check and load of the board save state. The visitor state_serialize walks the chunks
-// "SH2 ", "ONC2", "RAM ", "VRAM", "VID ", "EEPR", "YMF " and "MISC" field by field for both
+// "SH2 ", "ONC3", "RAM ", "VRAM", "VID ", "EEPR", "YMF " and "MISC" field by field for both
 // directions; state_parse holds every check of a blob in the order its format defines; the
 // load repairs what no chunk carries. The stream mechanics are state_stream.cpp's, the sound
 // chip's own image is the sound glue's.
@@ -38,11 +38,16 @@ static void visit_sh2(state_stream* s, sh2_state* c) {
   state_chunk_end(s);
 }
 
-// "ONC2": the timer counts from its origin (`frt_frc` at `frt_last_cycle`) and
-// `frt_next_cycle` is the count that next reaches a value. States of the earlier form ("ONCH",
-// a counter advanced at each access) are refused as of another layout.
-static void visit_onchip(state_stream* s, onchip_regs* o) {
-  state_chunk_begin(s, "ONC2");
+// "ONC3": the timer counts on the prescaler's edges from its origin (`frt_frc` at
+// `frt_last_cycle`), a match is the count that leaves a value, and TEMP follows the registers.
+// "ONC2" states (the same fields without TEMP, FRC reading 0 from the count that reached OCRA)
+// still load: TEMP 0, and the counter goes on from the value it had. States of the earliest
+// form ("ONCH", a counter advanced at each access) are refused as of another layout.
+static void visit_onchip(state_stream* s, machine* m) {
+  onchip_regs* o = &m->onchip;
+  const int earlier = !s->writing && !s->error && s->size - s->read_pos >= 4 &&
+                      std::memcmp(s->data + s->read_pos, "ONC2", 4) == 0;
+  state_chunk_begin(s, earlier ? "ONC2" : "ONC3");
   state_io_bytes(s, o->image, sizeof o->image);
   state_io_i32(s, &o->divu_divisor);
   state_io_u32(s, &o->divu_quotient);
@@ -55,7 +60,13 @@ static void visit_onchip(state_stream* s, onchip_regs* o) {
   state_io_u16(s, &o->frt_ocrb);
   state_io_u64(s, &o->frt_last_cycle);
   state_io_u64(s, &o->frt_next_cycle);
+  if (earlier)
+    m->frt_temp = 0;
+  else
+    state_io_u8(s, &m->frt_temp);
   state_chunk_end(s);
+  // The cycle count came with "SH2 ", before this chunk.
+  if (earlier && !s->error) frt_adopt_reach_rule(m);
 }
 
 static void visit_sprite(state_stream* s, sprite_record* r) {
@@ -122,7 +133,7 @@ static void visit_sound(state_stream* s, machine* m, const uint8_t** image, uint
 void state_serialize(state_stream* s, machine* m, const uint8_t** sound_image,
                      uint32_t* sound_length) {
   visit_sh2(s, &m->sh2);
-  visit_onchip(s, &m->onchip);
+  visit_onchip(s, m);
   state_chunk_begin(s, "RAM ");
   state_io_u32_array(s, m->work_ram, MACHINE_WORK_RAM_WORDS);
   state_chunk_end(s);

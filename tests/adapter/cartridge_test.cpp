@@ -28,8 +28,8 @@ enum : uint32_t {
 // Fixed places in the board save state (chunk payloads at their pinned offsets).
 enum : size_t {
   STATE_SLEEP_STATE = 28 + 129,        // "SH2 ": sleep_state
-  STATE_VIDEO_REGS = 1049316 + 86528,  // "VRAM": after video RAM, palette and zoom table
-  STATE_SPRITE_COUNT = 1135884,        // "VID ": sprite_count
+  STATE_VIDEO_REGS = 1049317 + 86528,  // "VRAM": after video RAM, palette and zoom table
+  STATE_SPRITE_COUNT = 1135885,        // "VID ": sprite_count
 };
 
 // The colour classes of the scene: which channels of a pixel are non-zero.

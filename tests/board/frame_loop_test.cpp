@@ -100,10 +100,11 @@ TEST(FrameLoop, AStopEndsTheFrameWithoutPictureLatchOrCount) {
   for (uint32_t px : m->frame) ASSERT_EQ(px, 0x5A5A5A5Au);
 }
 
-TEST(FrameLoop, PeriodicCompareInterruptsOfTheTimerArriveEvery8000Cycles) {
+TEST(FrameLoop, PeriodicCompareInterruptsOfTheTimerArriveEvery8008Cycles) {
   loaded_machine m = load_program("frt_modes");
   ASSERT_TRUE(m);
-  // OCRA 1000 at clock / 8 with counter clear, compare A enabled (frt_modes.s reads these).
+  // OCRA 1000 at clock / 8 with counter clear (1001 counts a period), compare A enabled
+  // (frt_modes.s reads these).
   const uint32_t setup[] = {0, 1000, 0xFFFF, 0x01, 0x08, 0};
   std::memcpy(&m->work_ram[16], setup, sizeof setup);
   uint32_t before = 0;

@@ -1,11 +1,13 @@
 ! The free-running timer as a game drives it, set up from words that the test stores in work
-! RAM before the first frame: TCR, OCRA, OCRB, FTCSR (CCLRA), TIER, and whether the idle loop
-! polls FRC. One handler serves compare A, compare B and the overflow (VCRC's compare vector and
-! VCRD's overflow vector point at it): it counts its entries and each enabled flag it finds set,
-! then clears exactly those flags and returns. Vertical blanks are acknowledged and counted.
+! RAM before the first frame: TCR, then FRC 0, OCRA, OCRB (unless its word has bit 16 set: then
+! OCRB keeps its reset value), FTCSR (CCLRA), TIER, and what the idle loop does. One handler
+! serves compare A, compare B and the overflow (VCRC's compare vector and VCRD's overflow vector
+! point at it): it counts its entries and each enabled flag it finds set, then clears exactly
+! those flags and returns. Vertical blanks are acknowledged and counted.
 !
 ! RAM words: 0 vertical blanks, 1 OCFA seen, 2 OCFB seen, 3 OVF seen, 4 handler entries;
-! 16 TCR, 17 OCRA, 18 OCRB, 19 FTCSR, 20 TIER, 21 poll FRC (non-zero: yes).
+! 16 TCR, 17 OCRA, 18 OCRB, 19 FTCSR, 20 TIER, 21 idle loop (0 waits, 1 reads FRC, 2 writes
+! TCR, 3 writes OCRA, TCR and TOCR in one long word, each with the value it holds).
 
         .equ    FRT_VECTOR, 0x50
         .equ    CONFIG, 64              ! byte offset of word 16
@@ -34,14 +36,23 @@ start:
         mov.l   frt_base, r9            ! 0xFFFFFE10
         mov.l   @(0, r10), r0
         mov.b   r0, @(6, r9)            ! TCR
+        mov     #0, r0
+        mov.w   r0, @(2, r9)            ! FRC
         mov.l   @(4, r10), r0
         mov.w   r0, @(4, r9)            ! OCRA (TOCR.OCRS = 0)
+        mov.l   @(8, r10), r0
+        mov     r0, r1
+        shlr16  r1
+        tst     r1, r1
+        bf      ocrb_kept
+        mov     r0, r1
         mov     #0x10, r0
         mov.b   r0, @(7, r9)            ! TOCR.OCRS: 0xFFFFFE14 reaches OCRB
-        mov.l   @(8, r10), r0
+        mov     r1, r0
         mov.w   r0, @(4, r9)            ! OCRB
         mov     #0, r0
         mov.b   r0, @(7, r9)            ! back to OCRA
+ocrb_kept:
         mov.l   @(12, r10), r0
         mov.b   r0, @(1, r9)            ! FTCSR
         mov.l   @(16, r10), r0
@@ -55,10 +66,23 @@ start:
         mov.l   vcrd_high, r1
         mov.b   r0, @r1                 ! VCRD bits 14-8: overflow vector
         mov.l   @(20, r10), r2
+        mov.l   @(0, r10), r4           ! TCR, for the loops that rewrite it
+        mov.l   @(4, r10), r5
+        shll16  r5
+        shll8   r4
+        or      r4, r5                  ! OCRA, TCR, TOCR 0 as one long word
         mov     #0, r0
         ldc     r0, sr
-        tst     r2, r2
-        bt      idle
+        mov     r2, r0
+        cmp/eq  #1, r0
+        bt      poll
+        cmp/eq  #2, r0
+        bt      rewrite_tcr
+        cmp/eq  #3, r0
+        bt      rewrite_long
+idle:
+        bra     idle
+        nop
 poll:                                   ! a read of FRC every 12 cycles
         mov.w   @(2, r9), r0            ! FRC
         .rept   8
@@ -66,8 +90,22 @@ poll:                                   ! a read of FRC every 12 cycles
         .endr
         bra     poll
         nop
-idle:
-        bra     idle
+rewrite_tcr:                            ! TCR written with its own value every 12 cycles
+        shlr8   r4
+        mov     r4, r0
+rewrite_tcr_loop:
+        mov.b   r0, @(6, r9)
+        .rept   8
+        nop
+        .endr
+        bra     rewrite_tcr_loop
+        nop
+rewrite_long:                           ! OCRA, TCR and TOCR written as they are
+        mov.l   r5, @(4, r9)
+        .rept   8
+        nop
+        .endr
+        bra     rewrite_long
         nop
 
 frt_event:

@@ -1,8 +1,9 @@
 // The free-running timer as games drive it, on the real board: frt_modes.s sets the timer up
 // from words stored in work RAM and counts, in its one handler, the compare and overflow flags
-// it finds and clears. Periodic compares with and without a program polling FRC, the counter's
-// advance per frame under polling, free-running compares and overflows, compare B under counter
-// clear, and a save state taken in the middle of a count.
+// it finds and clears. Periodic compares with and without a program polling FRC or rewriting
+// TCR, the counter's advance per frame under polling, free-running compares and overflows,
+// compare B under counter clear, the compare registers' reset values, and a save state taken in
+// the middle of a count.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,11 +27,15 @@ enum : uint32_t {
   SEEN_OCFB = 2,
   SEEN_OVF = 3,
   ENTRIES = 4,
-  CONFIG = 16,  // TCR, OCRA, OCRB, FTCSR, TIER, poll
+  CONFIG = 16,  // TCR, OCRA, OCRB, FTCSR, TIER, idle loop
 };
 
+// The idle loop: waits, reads FRC, or writes TCR, or OCRA, TCR and TOCR, with what they hold.
+enum : uint32_t { WAIT = 0, POLL = 1, REWRITE_TCR = 2, REWRITE_LONG = 3 };
+const uint32_t KEEP = 0x10000;  // as OCRB: not written, left at its reset value
+
 struct frt_setup {
-  uint32_t tcr, ocra, ocrb, ftcsr, tier, poll;
+  uint32_t tcr, ocra, ocrb, ftcsr, tier, loop;
 };
 
 loaded_machine load_frt_program(const frt_setup& s) {
@@ -39,7 +44,7 @@ loaded_machine load_frt_program(const frt_setup& s) {
       test_romset_load(test_romset_program_members("frt_modes"), "frt_modes.zip", &error);
   EXPECT_TRUE(m) << error;
   if (m) {
-    const uint32_t words[] = {s.tcr, s.ocra, s.ocrb, s.ftcsr, s.tier, s.poll};
+    const uint32_t words[] = {s.tcr, s.ocra, s.ocrb, s.ftcsr, s.tier, s.loop};
     for (uint32_t i = 0; i < 6; i++) m->work_ram[CONFIG + i] = words[i];
   }
   return m;
@@ -76,27 +81,36 @@ struct frt_case {
 
 const uint32_t A = 1 << SEEN_OCFA, B = 1 << SEEN_OCFB, O = 1 << SEEN_OVF;
 
-// Figures for 10 frames (4,772,727 cycles): OCRA 1000 with CCLRA comes every 1000 counts, at
-// / 8 597 times (596.6), at / 32 149 times, at / 128 37 times. Free running, OCRA 0x100 is
-// reached after 0xFF counts and then every 65,536: in 40 frames (19,090,900 cycles) 37 times at
-// / 8 and 3 times at / 128; the counter wraps 36 times at / 8.
+// Figures for 10 frames (4,772,727 cycles). Under CCLRA a period is OCRA + 1 counts, FRC
+// reading OCRA for the last: OCRA 1000 comes every 1001 counts, at / 8 595 times (595.99), at
+// / 32 148 times, at / 128 37 times, OCRB 500 596 times; OCRA 99 every 800 cycles, 5,965 times;
+// OCRA 0 holds FRC at 0 and matches at every count, 37,286 times at / 128 (the one figure that
+// the program's start-up time may move). Free running, OCRA 0x100 is left after 0x101 counts
+// and then every 65,536: in 40 frames (19,090,900 cycles) 37 times at / 8 and 3 times at / 128;
+// the counter wraps 36 times at / 8.
 const frt_case frt_cases[] = {
-    {"periodic / 8", {DIV8, 1000, 0xFFFF, FRT_CCLRA, OCIAE, 0}, 10, 1, 597, 0, 0, A},
-    {"periodic / 8, FRC polled", {DIV8, 1000, 0xFFFF, FRT_CCLRA, OCIAE, 1}, 10, 1, 597, 0, 0, A},
-    {"periodic / 32", {DIV32, 1000, 0xFFFF, FRT_CCLRA, OCIAE, 0}, 10, 1, 149, 0, 0, A},
-    {"periodic / 32, FRC polled", {DIV32, 1000, 0xFFFF, FRT_CCLRA, OCIAE, 1}, 10, 1, 149, 0, 0, A},
-    {"periodic / 128", {DIV128, 1000, 0xFFFF, FRT_CCLRA, OCIAE, 0}, 10, 1, 37, 0, 0, A},
-    {"periodic / 128, FRC polled", {DIV128, 1000, 0xFFFF, FRT_CCLRA, OCIAE, 1}, 10, 1, 37, 0, 0, A},
-    // The handler clears OCFA while FRC still equals OCRA: nothing comes before the next wrap.
-    {"free-running / 8", {DIV8, 0x100, 0xFFFF, 0, OCIAE, 0}, 40, 0, 37, 0, 0, A},
-    {"free-running / 128", {DIV128, 0x100, 0xFFFF, 0, OCIAE, 1}, 40, 0, 3, 0, 0, A},
-    {"overflow / 8", {DIV8, 0x100, 0xFFFF, 0, OVIE, 1}, 40, 0, 0, 0, 36, O},
+    {"periodic / 8", {DIV8, 1000, 0xFFFF, FRT_CCLRA, OCIAE, WAIT}, 10, 0, 595, 0, 0, A},
+    {"periodic / 8, polled", {DIV8, 1000, 0xFFFF, FRT_CCLRA, OCIAE, POLL}, 10, 0, 595, 0, 0, A},
+    {"periodic / 32", {DIV32, 1000, 0xFFFF, FRT_CCLRA, OCIAE, WAIT}, 10, 0, 148, 0, 0, A},
+    {"periodic / 32, polled", {DIV32, 1000, 0xFFFF, FRT_CCLRA, OCIAE, POLL}, 10, 0, 148, 0, 0, A},
+    {"periodic / 128", {DIV128, 1000, 0xFFFF, FRT_CCLRA, OCIAE, WAIT}, 10, 0, 37, 0, 0, A},
+    {"periodic / 128, polled", {DIV128, 1000, 0xFFFF, FRT_CCLRA, OCIAE, POLL}, 10, 0, 37, 0, 0, A},
+    // The prescaler runs on through writes of TCR that keep its tap, by byte or by long word.
+    {"TCR rewritten", {DIV128, 1000, 0xFFFF, FRT_CCLRA, OCIAE, REWRITE_TCR}, 10, 0, 37, 0, 0, A},
+    {"long rewritten", {DIV128, 1000, 0xFFFF, FRT_CCLRA, OCIAE, REWRITE_LONG}, 10, 0, 37, 0, 0, A},
+    {"OCRA 99 / 8", {DIV8, 99, 0xFFFF, FRT_CCLRA, OCIAE, POLL}, 10, 0, 5965, 0, 0, A},
+    {"OCRA 0 / 128", {DIV128, 0, 0xFFFF, FRT_CCLRA, OCIAE, WAIT}, 10, 1, 37286, 0, 0, A},
+    // The handler clears OCFA as FRC leaves OCRA: nothing comes before the next wrap.
+    {"free-running / 8", {DIV8, 0x100, 0xFFFF, 0, OCIAE, WAIT}, 40, 0, 37, 0, 0, A},
+    {"free-running / 128", {DIV128, 0x100, 0xFFFF, 0, OCIAE, POLL}, 40, 0, 3, 0, 0, A},
+    {"overflow / 8", {DIV8, 0x100, 0xFFFF, 0, OVIE, POLL}, 40, 0, 0, 0, 36, O},
     // Under counter clear the counter passes OCRB on its way to OCRA in every period...
-    {"OCRB below OCRA", {DIV8, 1000, 500, FRT_CCLRA, OCIAE | OCIBE, 1}, 10, 1, 597, 597, 0, A | B},
-    // ... and 0 right after each clear, at the same moment as OCRA...
-    {"OCRB 0", {DIV8, 1000, 0, FRT_CCLRA, OCIAE | OCIBE, 0}, 10, 1, 597, 597, 0, A},
-    // ... but never a value above OCRA.
-    {"OCRB above OCRA", {DIV8, 1000, 2000, FRT_CCLRA, OCIAE | OCIBE, 0}, 10, 1, 597, 0, 0, A},
+    {"OCRB below", {DIV8, 1000, 500, FRT_CCLRA, OCIAE | OCIBE, POLL}, 10, 0, 595, 596, 0, A | B},
+    // ... and leaves 0 a count after each clear, while the handler of the clear still runs...
+    {"OCRB 0", {DIV8, 1000, 0, FRT_CCLRA, OCIAE | OCIBE, WAIT}, 10, 0, 595, 595, 0, A},
+    // ... but never a value above OCRA, such as the 0xFFFF that reset leaves.
+    {"OCRB above OCRA", {DIV8, 1000, 2000, FRT_CCLRA, OCIAE | OCIBE, WAIT}, 10, 0, 595, 0, 0, A},
+    {"OCRB from reset", {DIV8, 1000, KEEP, FRT_CCLRA, OCIAE | OCIBE, WAIT}, 10, 0, 595, 0, 0, A},
 };
 
 }  // namespace
@@ -130,11 +144,23 @@ TEST(Frt, CompareAndOverflowInterruptsComeOncePerMatchAtTheClocksRate) {
   }
 }
 
+// A game that sets only OCRA and CCLRA after reset finds OCFA alone at each clear: OCRB was
+// reset to 0xFFFF, above OCRA, not to 0. TIER, written 0, reads its reserved bit 0 as 1.
+TEST(Frt, AfterResetTheCompareRegistersHoldAllOnesAndTierReadsOne) {
+  loaded_machine m = load_frt_program({DIV8, 1000, KEEP, FRT_CCLRA, 0, WAIT});
+  ASSERT_TRUE(m);
+  run_frames(m.get(), 1);
+  EXPECT_EQ(frt_read8(m.get(), 0x11), FRT_OCFA | FRT_CCLRA);
+  EXPECT_EQ(frt_read8(m.get(), 0x10), 0x01);
+  m->onchip.frt_tocr = FRT_OCRS;
+  EXPECT_EQ(frt_read8(m.get(), 0x14) << 8 | frt_read8(m.get(), 0x15), 0xFFFF);
+}
+
 TEST(Frt, APolledCounterAdvancesByTheClocksWholeCountEveryFrame) {
   for (uint32_t tcr : {DIV8, DIV32}) {
     SCOPED_TRACE(tcr);
     const uint32_t shift = tcr == DIV8 ? 3 : 5;
-    loaded_machine m = load_frt_program({tcr, 0x100, 0xFFFF, 0, 0, 1});
+    loaded_machine m = load_frt_program({tcr, 0x100, 0xFFFF, 0, 0, POLL});
     ASSERT_TRUE(m);
     run_frames(m.get(), 1);
     const uint64_t first_cycles = m->sh2.cycles;
@@ -160,11 +186,11 @@ TEST(Frt, APolledCounterAdvancesByTheClocksWholeCountEveryFrame) {
 }
 
 TEST(Frt, AStateSavedInTheMiddleOfACountResumesOnTheSamePhase) {
-  const frt_setup periodic = {DIV128, 1000, 500, FRT_CCLRA, OCIAE | OCIBE, 1};
+  const frt_setup periodic = {DIV128, 1000, 500, FRT_CCLRA, OCIAE | OCIBE, POLL};
   loaded_machine m = load_frt_program(periodic);
   ASSERT_TRUE(m);
   run_frames(m.get(), 3);
-  const uint32_t into_count = (uint32_t)(m->sh2.cycles - m->onchip.frt_last_cycle) & 127;
+  const uint32_t into_count = (uint32_t)m->sh2.cycles & 127;  // the prescaler's phase
   ASSERT_NE(into_count, 0u) << "the save should fall between two counts";
   const std::vector<uint8_t> blob = save(m.get());
 
@@ -182,7 +208,7 @@ TEST(Frt, AStateSavedInTheMiddleOfACountResumesOnTheSamePhase) {
   const std::vector<uint8_t> end_state = save(m.get());
 
   // The same board after running the timer another way, then the state loaded over it.
-  loaded_machine other = load_frt_program({DIV8, 77, 33, 0, OVIE, 0});
+  loaded_machine other = load_frt_program({DIV8, 77, 33, 0, OVIE, WAIT});
   ASSERT_TRUE(other);
   run_frames(other.get(), 2);
   char message[128] = "";

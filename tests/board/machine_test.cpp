@@ -45,6 +45,7 @@ struct machine_test : board_test {
     m->input_bits = 0x1234;
     m->dip_bits = 0x03000000;
     m->dip_flag = 1;
+    m->frt_temp = 0xAB;
     std::strcpy(m->error_text, "kept");
   }
 };
@@ -62,7 +63,11 @@ TEST_F(machine_test, ResetClearsRecomputesAndKeepsWhatItShould) {
   EXPECT_EQ(m->sprites[3].x, 123) << "the records stay; the count hides them";
 
   for (uint8_t b : m->onchip.image) ASSERT_EQ(b, 0);
-  EXPECT_EQ(m->onchip.frt_frc | m->onchip.frt_ocra | m->onchip.frt_tcr | m->onchip.frt_ftcsr, 0);
+  EXPECT_EQ(m->onchip.frt_frc | m->onchip.frt_tcr | m->onchip.frt_ftcsr | m->frt_temp, 0);
+  // The timer's own reset values: compare registers all ones, TIER's reserved bit 0 set.
+  EXPECT_EQ(m->onchip.frt_ocra, 0xFFFF);
+  EXPECT_EQ(m->onchip.frt_ocrb, 0xFFFF);
+  EXPECT_EQ(frt_read8(m, 0x10), 0x01);
   EXPECT_EQ(m->onchip.divu_divisor, 0);
   EXPECT_EQ(m->onchip.frt_last_cycle, 0u);
   EXPECT_EQ(m->onchip.frt_next_cycle, ~uint64_t{0});

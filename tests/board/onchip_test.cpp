@@ -1,24 +1,35 @@
 // The SH7604 on-chip registers: the division unit over its whole overflow table (run under
-// UBSan too), and the free-running timer's counting, flags, compare registers, events and the
-// interrupt request it posts to the CPU.
+// UBSan too), and the free-running timer's counting on the prescaler's edges, flags, compare
+// registers, TEMP, events and the interrupt request it posts to the CPU.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board/onchip.h"
+#include "cpu/bus.h"
 #include "machine_fixture.h"
 
 namespace {
 
 const uint32_t DVSR = 0xFFFFFF00, DVDNT = 0xFFFFFF04, DVCR = 0xFFFFFF08, DVDNTH = 0xFFFFFF10,
                DVDNTL = 0xFFFFFF14, DVDNTH_COPY = 0xFFFFFF18, DVDNTL_COPY = 0xFFFFFF1C;
-const uint32_t TIER = 0xFFFFFE10, FTCSR = 0xFFFFFE11, FRC_H = 0xFFFFFE12, OCR_H = 0xFFFFFE14,
-               TCR = 0xFFFFFE16, TOCR = 0xFFFFFE17, IPRB = 0xFFFFFE60, VCRC = 0xFFFFFE66,
-               VCRD = 0xFFFFFE68;
+const uint32_t TIER = 0xFFFFFE10, FTCSR = 0xFFFFFE11, FRC_H = 0xFFFFFE12, FRC_L = 0xFFFFFE13,
+               OCR_H = 0xFFFFFE14, OCR_L = 0xFFFFFE15, TCR = 0xFFFFFE16, TOCR = 0xFFFFFE17,
+               IPRB = 0xFFFFFE60, VCRC = 0xFFFFFE66, VCRD = 0xFFFFFE68;
 
 struct onchip_test : ::testing::Test {
   machine_ptr owner = machine_new(0);
   machine* m = owner.get();
 
-  void SetUp() override { m->onchip.frt_next_cycle = ~uint64_t{0}; }
+  void SetUp() override { reset_timer(); }
+  // The timer as reset leaves it (compare registers all ones, TIER 0x01), at cycle 0.
+  void reset_timer() {
+    m->onchip = {};
+    m->onchip.frt_tier = 0x01;
+    m->onchip.frt_ocra = m->onchip.frt_ocrb = 0xFFFF;
+    m->onchip.frt_next_cycle = ~uint64_t{0};
+    m->sh2.cycles = 0;
+  }
   void w8(uint32_t a, uint32_t v) { onchip_write(m, a, v, 1); }
   void w16(uint32_t a, uint32_t v) { onchip_write(m, a, v, 2); }
   void w32(uint32_t a, uint32_t v) { onchip_write(m, a, v, 4); }
@@ -131,29 +142,96 @@ TEST_F(onchip_test, FrcCountsEveryClockPeriodWhateverReadsComeBetween) {
   }
 }
 
-// FRC and TCR writes start counting at their cycle; other writes leave the phase alone, also
-// when they change how the counter runs (OCRA under CCLRA).
-TEST_F(onchip_test, WritesToFrcOrTcrRestartTheCountOthersKeepItsPhase) {
+// The prescaler runs from reset and no write restarts it: counts come at the multiples of the
+// tap's period, an FRC write sets the value for the next edge to count on, and a TCR write
+// that changes the tap counts from the new tap's next edge.
+TEST_F(onchip_test, CountsComeOnThePrescalersEdgesWhateverIsWrittenWhen) {
   w8(TCR, 0);
-  m->sh2.cycles += 5;
+  m->sh2.cycles = 5;
   w16(FRC_H, 40);
-  m->sh2.cycles += 7;
-  EXPECT_EQ(frc(), 40u) << "5 cycles before the write do not count";
-  m->sh2.cycles += 1;
-  EXPECT_EQ(frc(), 41u);
-  m->sh2.cycles += 4;  // 4 cycles into the next count
+  m->sh2.cycles = 7;
+  EXPECT_EQ(frc(), 40u);
+  m->sh2.cycles = 8;
+  EXPECT_EQ(frc(), 41u) << "the edge at cycle 8, 3 cycles after the write";
+  m->sh2.cycles = 12;
   w8(FTCSR, FRT_CCLRA);
   w16(OCR_H, 1000);
   w8(TIER, FRT_OCFA);
-  m->sh2.cycles += 4;
+  m->sh2.cycles = 16;
   EXPECT_EQ(frc(), 42u);
-  EXPECT_EQ(m->onchip.frt_next_cycle, m->sh2.cycles + (1000 - 42) * 8);
-  m->sh2.cycles += 4;
-  w8(TCR, 2);  // / 128 from here, FRC kept
-  m->sh2.cycles += 127;
-  EXPECT_EQ(frc(), 42u);
-  m->sh2.cycles += 1;
-  EXPECT_EQ(frc(), 43u);
+  // FRC holds 1000 958 counts on and leaves it at the next.
+  EXPECT_EQ(m->onchip.frt_next_cycle, 16u + (1000 - 42 + 1) * 8);
+  for (int i = 0; i < 10; i++) {
+    m->sh2.cycles += 3;
+    w8(TCR, 0);  // the tap it has: nothing changes
+  }
+  EXPECT_EQ(frc(), 45u);
+  EXPECT_EQ(m->onchip.frt_next_cycle, 16u + (1000 - 42 + 1) * 8);
+  w8(TCR, 2);  // / 128 from cycle 46: the next count at 128, FRC kept
+  m->sh2.cycles = 127;
+  EXPECT_EQ(frc(), 45u);
+  m->sh2.cycles = 128;
+  EXPECT_EQ(frc(), 46u);
+  m->sh2.cycles = 130;
+  w8(TCR, 0);  // back to / 8: the next count at 136
+  m->sh2.cycles = 135;
+  EXPECT_EQ(frc(), 46u);
+  m->sh2.cycles = 136;
+  EXPECT_EQ(frc(), 47u);
+}
+
+// A handler or a long write that rewrites TCR with its value leaves the compare where it was.
+TEST_F(onchip_test, RewritingTcrWithItsTapLeavesTheCompareOnItsCycle) {
+  for (int rewrites : {0, 1}) {
+    SCOPED_TRACE(rewrites);
+    reset_timer();
+    w8(TCR, 2);
+    w16(OCR_H, 100);
+    w8(FTCSR, FRT_CCLRA);
+    w8(TIER, FRT_OCFA);
+    for (int i = 1; rewrites && i <= 10; i++) {
+      m->sh2.cycles = 1000 * i - 1;
+      if (i % 2)
+        w8(TCR, 2);
+      else
+        w32(OCR_H, 100 << 16 | 2 << 8);  // OCRA, TCR and TOCR as they are
+    }
+    EXPECT_EQ(m->onchip.frt_next_cycle, 101u * 128);
+    reach_event();
+    EXPECT_EQ(m->onchip.frt_ftcsr & FRT_OCFA, FRT_OCFA);
+  }
+}
+
+// FRC, OCRA and OCRB sit behind an 8-bit bus: a high byte written waits in TEMP until its low
+// byte writes the whole register, and reading FRC's high byte latches its low byte in TEMP for
+// the low byte's read, so a read high byte first is whole even across a count. Word and long
+// accesses go high byte first.
+TEST_F(onchip_test, TempCarriesTheHighByteOfAWriteAndTheLowByteOfAnFrcRead) {
+  bus_bind_machine(m);
+  w8(TCR, 0);
+  w16(FRC_H, 0x00FF);
+  w8(FRC_H, 0x12);
+  EXPECT_EQ(bus_read16(FRC_H), 0x00FFu) << "FRC waits for its low byte";
+  w8(FRC_H, 0x12);
+  w8(FRC_L, 0x34);
+  EXPECT_EQ(bus_read16(FRC_H), 0x1234u);
+  for (uint32_t ocrs : {0u, 1u}) {
+    w8(TOCR, ocrs ? uint32_t{FRT_OCRS} : 0);
+    w8(OCR_H, 0xAB);
+    EXPECT_EQ(frt_read8(m, 0x14), 0xFF) << ocrs;
+    w8(OCR_L, 0xCD + ocrs);
+    EXPECT_EQ(ocrs ? m->onchip.frt_ocrb : m->onchip.frt_ocra, 0xABCD + ocrs);
+  }
+
+  m->sh2.cycles = 7;
+  w16(FRC_H, 0x00FF);
+  const uint32_t high = frt_read8(m, 0x12);
+  m->sh2.cycles = 16;  // FRC counts on to 0x0101 between the two reads
+  EXPECT_EQ(high << 8 | frt_read8(m, 0x13), 0x00FFu);
+  for (int size : {2, 4}) {
+    w8(FRC_H, 0x77);  // a stale TEMP that a low byte read first would return
+    EXPECT_EQ(size == 2 ? bus_read16(FRC_H) : bus_read32(TIER) & 0xFFFF, 0x0101u) << size;
+  }
 }
 
 TEST_F(onchip_test, TheExternalClockNeverCountsAndSchedulesNothing) {
@@ -205,7 +283,8 @@ TEST_F(onchip_test, ALongWriteFillsFourRegistersMostSignificantFirst) {
   for (uint32_t i = 0x10; i < 0x18; i++) EXPECT_EQ(m->onchip.image[i], 0) << "FRT bytes stay out";
 }
 
-// OCRA = 100 with CCLRA: a compare every 800 cycles, each raising the request until cleared.
+// OCRA = 100 with CCLRA: a compare every 808 cycles (FRC reads 100 for the last of 101 counts),
+// each raising the request until cleared.
 TEST_F(onchip_test, APeriodicCompareRaisesLevelAndVectorUntilTheGameClearsOcfa) {
   const uint64_t start = m->sh2.cycles = m->onchip.frt_last_cycle = 1000;
   w16(IPRB, 0x0500);
@@ -215,13 +294,13 @@ TEST_F(onchip_test, APeriodicCompareRaisesLevelAndVectorUntilTheGameClearsOcfa) 
   w16(OCR_H, 100);
   w8(FTCSR, FRT_CCLRA);
   EXPECT_EQ(m->onchip.frt_frc, 0);
-  EXPECT_EQ(m->onchip.frt_next_cycle, start + 800);
+  EXPECT_EQ(m->onchip.frt_next_cycle, start + 808);
   EXPECT_EQ(m->sh2.onchip_level, 0);
 
   for (int period = 1; period <= 3; period++) {
     SCOPED_TRACE(period);
     reach_event();
-    EXPECT_EQ(m->sh2.cycles, start + 800u * period);
+    EXPECT_EQ(m->sh2.cycles, start + 808u * period);
     EXPECT_EQ(m->onchip.frt_ftcsr & FRT_OCFA, FRT_OCFA);
     EXPECT_EQ(frc(), 0u);
     EXPECT_EQ(m->sh2.onchip_level, 5);
@@ -236,9 +315,9 @@ TEST_F(onchip_test, APeriodicCompareRaisesLevelAndVectorUntilTheGameClearsOcfa) 
   }
 }
 
-// The next event is the first count at which the counter reaches a compare value or wraps,
-// with CCLRA counting 0 .. OCRA - 1 and reading 0 from the moment it reaches OCRA.
-TEST_F(onchip_test, TheNextEventIsTheFirstValueTheCounterReaches) {
+// The next event is the count that takes the counter off a compare value, or off 0xFFFF by
+// counting on; under CCLRA the count off OCRA clears FRC to 0.
+TEST_F(onchip_test, TheNextEventIsTheFirstCountThatLeavesAValue) {
   const uint8_t OCFA = FRT_OCFA, OCFB = FRT_OCFB, OVF = FRT_OVF;
   const struct {
     const char* label;
@@ -247,20 +326,22 @@ TEST_F(onchip_test, TheNextEventIsTheFirstValueTheCounterReaches) {
     uint8_t flags;      // raised there
     uint32_t frc_then;  // FRC read at the event
   } cases[] = {
-      {"OCRA 100 with CCLRA", 100, 0xFFFF, 1, 0, 100, OCFA, 0},
-      {"OCRB 50 below OCRA under CCLRA", 100, 50, 1, 0, 50, OCFB, 50},
-      {"OCRB 200 above OCRA under CCLRA", 100, 200, 1, 0, 100, OCFA, 0},
-      {"OCRB 0 under CCLRA: the clear", 100, 0, 1, 0, 100, OCFA | OCFB, 0},
-      {"OCRB first when free-running", 100, 50, 0, 0, 50, OCFB, 50},
-      {"FRC written equal to OCRA", 100, 0xFFFF, 0, 100, 0xFFFF - 100, OCFB, 0xFFFF},
+      {"OCRA 100 with CCLRA", 100, 0xFFFF, 1, 0, 101, OCFA, 0},
+      {"OCRB 50 below OCRA under CCLRA", 100, 50, 1, 0, 51, OCFB, 51},
+      {"OCRB 200 above OCRA under CCLRA", 100, 200, 1, 0, 101, OCFA, 0},
+      {"OCRB 0 under CCLRA, FRC 0", 100, 0, 1, 0, 1, OCFB, 1},
+      {"OCRB first when free-running", 100, 50, 0, 0, 51, OCFB, 51},
+      {"FRC written equal to OCRA", 100, 0xFFFF, 0, 100, 1, OCFA, 101},
+      {"FRC written equal to OCRA under CCLRA", 100, 0xFFFF, 1, 100, 1, OCFA, 0},
       {"FRC above OCRA under CCLRA wraps first", 100, 120, 1, 150, 0x10000 - 150, OVF, 0},
-      {"OCRA 0 under CCLRA: each wrap", 0, 0x8000, 1, 0x9000, 0x10000 - 0x9000, OCFA | OVF, 0},
-      {"OCRA 0xFFFF under CCLRA: no overflow", 0xFFFF, 0x8000, 1, 0x9000, 0xFFFF - 0x9000, OCFA, 0},
+      {"OCRA 0 under CCLRA, FRC 0: the next count", 0, 0x8000, 1, 0, 1, OCFA, 0},
+      {"OCRA 0 under CCLRA, FRC 0x9000: the wrap", 0, 0x8000, 1, 0x9000, 0x10000 - 0x9000, OVF, 0},
+      {"OCRA 0xFFFF under CCLRA: a clear, no overflow", 0xFFFF, 0x8000, 1, 0x9000, 0x10000 - 0x9000,
+       OCFA, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    m->onchip = {};
-    m->onchip.frt_next_cycle = ~uint64_t{0};
+    reset_timer();
     m->sh2.cycles = 3;
     w8(TOCR, FRT_OCRS);
     w16(OCR_H, c.ocrb);
@@ -268,10 +349,39 @@ TEST_F(onchip_test, TheNextEventIsTheFirstValueTheCounterReaches) {
     w16(OCR_H, c.ocra);
     w8(FTCSR, c.cclra);
     w16(FRC_H, c.frc);
-    EXPECT_EQ(m->onchip.frt_next_cycle, 3 + c.counts * 8);
+    EXPECT_EQ(m->onchip.frt_next_cycle, c.counts * 8);
     reach_event();
     EXPECT_EQ(m->onchip.frt_ftcsr & 0x8E, c.flags);
     EXPECT_EQ(frc(), c.frc_then);
+  }
+}
+
+// A CCLRA period is OCRA + 1 counts and FRC reads OCRA for the last of them; OCRA 0 holds FRC
+// at 0 and matches at every count. A program reading FRC and FTCSR at every cycle for 80,000
+// cycles at / 8, clearing OCFA whenever it finds it:
+TEST_F(onchip_test, UnderCounterClearFrcReadsUpToOcraAndAPeriodIsOcraPlusOneCounts) {
+  const struct {
+    uint32_t ocra, matches, largest;
+  } cases[] = {{99, 100, 99}, {7, 1250, 7}, {0, 10000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ocra);
+    reset_timer();
+    w8(TCR, 0);
+    w16(OCR_H, c.ocra);
+    w8(FTCSR, FRT_CCLRA);
+    w16(FRC_H, 0);
+    uint32_t matches = 0, largest = 0;
+    for (uint64_t cycle = 1; cycle <= 80000; cycle++) {
+      m->sh2.cycles = cycle;
+      if (cycle >= m->onchip.frt_next_cycle) frt_event_step(m);
+      largest = std::max(largest, frc());
+      if (frt_read8(m, 0x11) & FRT_OCFA) {
+        matches++;
+        w8(FTCSR, FRT_CCLRA);
+      }
+    }
+    EXPECT_EQ(matches, c.matches);
+    EXPECT_EQ(largest, c.largest);
   }
 }
 
@@ -281,39 +391,38 @@ TEST_F(onchip_test, ALateEventStepRaisesEveryMatchItPassedAndTheCounterRunsOn) {
   w8(TOCR, 0);
   w16(OCR_H, 100);
   w8(FTCSR, FRT_CCLRA);
-  EXPECT_EQ(m->onchip.frt_next_cycle, 240u);
-  m->sh2.cycles = 2 * 800 + 400 + 3;  // two periods and a half on
+  EXPECT_EQ(m->onchip.frt_next_cycle, 31u * 8);
+  m->sh2.cycles = 2 * 808 + 400 + 3;  // two periods of 101 counts and a half on
   frt_event_step(m);
   EXPECT_EQ(m->onchip.frt_ftcsr, FRT_OCFA | FRT_OCFB | FRT_CCLRA);
   EXPECT_EQ(frc(), 50u);
   EXPECT_EQ(m->onchip.frt_next_cycle, ~uint64_t{0});
   w8(FTCSR, FRT_CCLRA);  // both cleared at FRC 50: OCRA comes first, then OCRB
-  EXPECT_EQ(m->onchip.frt_next_cycle, 3u * 800);
+  EXPECT_EQ(m->onchip.frt_next_cycle, 3u * 808);
   reach_event();
   EXPECT_EQ(m->onchip.frt_ftcsr, FRT_OCFA | FRT_CCLRA);
-  EXPECT_EQ(m->onchip.frt_next_cycle, 3u * 800 + 240);
+  EXPECT_EQ(m->onchip.frt_next_cycle, 3u * 808 + 31 * 8);
 }
 
 // A handler that clears the flag within the count that matched: the next match is the next
 // time round, not at once.
-TEST_F(onchip_test, AFlagClearedWhileFrcStillEqualsOcraWaitsForTheNextTimeRound) {
+TEST_F(onchip_test, AFlagClearedWithinTheCountOfItsMatchWaitsForTheNextTimeRound) {
   for (uint32_t cclra : {0u, 1u}) {
     SCOPED_TRACE(cclra);
-    m->onchip = {};
-    m->sh2.cycles = 0;
+    reset_timer();
     w8(TCR, 2);  // / 128
     w16(OCR_H, 0x100);
     w8(FTCSR, cclra);
     w8(TIER, FRT_OCFA);
     reach_event();
     const uint64_t matched = m->sh2.cycles;
-    EXPECT_EQ(matched, 0x100u * 128);
+    EXPECT_EQ(matched, 0x101u * 128);
     m->sh2.cycles += 40;
     w8(FTCSR, cclra);  // clears OCFA
-    const uint64_t round = cclra ? 0x100 : 0x10000;
-    // Without CCLRA the overflow comes first; clear it as it comes.
+    const uint64_t round = cclra ? 0x101 : 0x10000;
+    // Without CCLRA the overflow (and OCRB, 0xFFFF from reset) comes first; clear them.
     if (!cclra) {
-      EXPECT_EQ(m->onchip.frt_next_cycle, (0x10000u - 0x100) * 128 + matched);
+      EXPECT_EQ(m->onchip.frt_next_cycle, 0x10000u * 128);
       reach_event();
       EXPECT_EQ(m->onchip.frt_ftcsr, FRT_OVF | FRT_OCFB);
       w8(FTCSR, 0);
@@ -348,7 +457,7 @@ TEST_F(onchip_test, AnOverflowEventSetsOvfWhenTheCounterWraps) {
   w16(OCR_H, 0x8000);  // OCRB
   m->sh2.cycles = 5;
   w16(FRC_H, 0xFFF0);
-  EXPECT_EQ(m->onchip.frt_next_cycle, 5u + 16 * 8);
+  EXPECT_EQ(m->onchip.frt_next_cycle, 16u * 8) << "the 16th edge of / 8 after the write";
   reach_event();
   EXPECT_EQ(frc(), 0u);
   EXPECT_EQ(m->onchip.frt_ftcsr, FRT_OVF);

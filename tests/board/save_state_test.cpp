@@ -80,11 +80,12 @@ bytes resealed(bytes b) {
 enum : size_t {
   AT_SH2 = 20,
   AT_ONCH = 164,
-  AT_RAM = 724,
-  AT_VRAM = 1049308,
-  AT_VID = 1135876,
-  AT_EEPR = 1513744,
-  AT_YMF = 1514046,
+  AT_RAM = 725,
+  AT_VRAM = 1049309,
+  AT_VID = 1135877,
+  AT_EEPR = 1513745,
+  AT_YMF = 1514047,
+  AT_MISC_BASE = 1514083,  // "MISC": at this plus the sound image's length
   SPRITE_BYTES = 25,
 };
 
@@ -111,7 +112,7 @@ class SaveState : public ::testing::Test {
 
 TEST_F(SaveState, TheBlobHasItsHeaderChunksAndChecksumInPlace) {
   const size_t n = ymf_glue_save_state(m->sound, nullptr, 0);
-  ASSERT_EQ(blob.size(), 1514107 + n);
+  ASSERT_EQ(blob.size(), 1514108 + n);
   EXPECT_EQ(std::memcmp(blob.data(), "CBLTCORE", 8), 0);
   EXPECT_EQ(le32(blob, 8), 1u);
   EXPECT_EQ(le32(blob, 12), program_rom_crc32(m.get()));
@@ -120,9 +121,9 @@ TEST_F(SaveState, TheBlobHasItsHeaderChunksAndChecksumInPlace) {
     size_t at;
     const char* tag;
     size_t length;
-  } chunks[] = {{AT_SH2, "SH2 ", 136},    {AT_ONCH, "ONC2", 552},   {AT_RAM, "RAM ", 1048576},
-                {AT_VRAM, "VRAM", 86560}, {AT_VID, "VID ", 377860}, {AT_EEPR, "EEPR", 294},
-                {AT_YMF, "YMF ", 28 + n}, {1514082 + n, "MISC", 13}};
+  } chunks[] = {{AT_SH2, "SH2 ", 136},    {AT_ONCH, "ONC3", 553},        {AT_RAM, "RAM ", 1048576},
+                {AT_VRAM, "VRAM", 86560}, {AT_VID, "VID ", 377860},      {AT_EEPR, "EEPR", 294},
+                {AT_YMF, "YMF ", 28 + n}, {AT_MISC_BASE + n, "MISC", 13}};
   for (const auto& c : chunks) {
     EXPECT_EQ(std::memcmp(&blob[c.at], c.tag, 4), 0) << c.tag;
     EXPECT_EQ(le32(blob, c.at + 4), c.length) << c.tag;
@@ -134,6 +135,7 @@ TEST_F(SaveState, TheBlobHasItsHeaderChunksAndChecksumInPlace) {
   for (int i = 0; i < 8; i++) cycles |= (uint64_t)blob[AT_SH2 + 8 + 100 + i] << (8 * i);
   EXPECT_EQ(cycles, m->sh2.cycles);
   EXPECT_EQ(le32(blob, AT_RAM + 8), m->work_ram[0]);
+  EXPECT_EQ(blob[AT_ONCH + 8 + 552], m->frt_temp) << "TEMP closes the on-chip chunk";
 }
 
 TEST_F(SaveState, EveryRejectedBlobLeavesTheMachineAndChipUntouched) {
@@ -155,7 +157,7 @@ TEST_F(SaveState, EveryRejectedBlobLeavesTheMachineAndChipUntouched) {
   };
   const size_t sprite0 = AT_VID + 8 + 4, sprite1 = sprite0 + SPRITE_BYTES;
   const size_t cycles_at = AT_SH2 + 8 + 100, samples_at = AT_YMF + 8 + 16;
-  const size_t frame_at = 1514082 + n + 8 + 5;
+  const size_t frame_at = AT_MISC_BASE + n + 8 + 5;
   const uint64_t cycles = m->sh2.cycles, samples = m->sound_samples, frame = m->frame_counter;
   const size_t timer_at = AT_YMF + 8;
   const uint64_t frame_start = frame_end_cycle(frame - 1);
@@ -188,9 +190,10 @@ TEST_F(SaveState, EveryRejectedBlobLeavesTheMachineAndChipUntouched) {
       {"other ROM", with(12, le32(blob, 12) ^ 1), "state was made with a different ROM set"},
       {"header only", resealed(header_only), layout},
       {"byte before the CRC", resealed(extra), layout},
-      {"chunk length off by one", with(AT_ONCH + 4, 553), layout},
+      {"chunk length off by one", with(AT_ONCH + 4, 554), layout},
       {"chunk tag", with_byte(AT_EEPR, 'e'), layout},
-      {"on-chip chunk of the earlier timer", with_byte(AT_ONCH + 3, 'H'), layout},
+      {"on-chip chunk of the earliest timer", with_byte(AT_ONCH + 3, 'H'), layout},
+      {"the earlier on-chip tag on this layout", with_byte(AT_ONCH + 3, '2'), layout},
       {"sprite count 1025", with(AT_VID + 8, 1025), layout},
       {"sprite count -1", with(AT_VID + 8, 0xFFFFFFFF), layout},
       {"sprite y 512", with(sprite0, 512), layout},
@@ -319,6 +322,7 @@ TEST_F(SaveState, ALoadRestoresTheMachineAndRepairsWhatNoChunkCarries) {
   m->input_bits = 0xFF;
   std::memset(m->palette_argb, 0, sizeof m->palette_argb);
   m->palette_ram[77] = 0x12345600;
+  m->frt_temp ^= 0xFF;  // the timer's byte latch comes back with the rest
   char message[64] = "";
   ASSERT_EQ(state_load(m.get(), blob.data(), blob.size(), message, sizeof message), 1) << message;
   EXPECT_EQ(m->sh2.cycles, cycles);
@@ -330,6 +334,43 @@ TEST_F(SaveState, ALoadRestoresTheMachineAndRepairsWhatNoChunkCarries) {
   for (int i = 0; i < 5120; i++)
     ASSERT_EQ(m->palette_argb[i], 0xFF000000u | m->palette_ram[i] >> 8) << i;
   EXPECT_EQ(save(m.get()), blob);  // saving again gives the same bytes
+}
+
+// A state of the previous layout ("ONC2": no TEMP; FRC read 0 from the count that reached
+// OCRA, counting whole periods of cycles from the last write) loads with TEMP 0 and FRC at the
+// value that rule gave, then counts on the prescaler's edges under the present rule.
+TEST_F(SaveState, AStateOfTheEarlierOnChipLayoutLoadsWithTempZeroAndTheCounterWhereItWas) {
+  const uint64_t cycles = m->sh2.cycles;
+  const size_t frt = AT_ONCH + 8 + 526;  // TIER, FTCSR, TCR, TOCR, FRC, OCRA, OCRB, origin, next
+  bytes b = blob;
+  b.erase(b.begin() + AT_ONCH + 8 + 552);  // TEMP
+  b[AT_ONCH + 3] = '2';
+  put32(b, AT_ONCH + 4, 552);
+  ASSERT_EQ(b[frt + 2], 0) << "busy_board.s counts at / 8";
+  ASSERT_EQ(b[frt + 6] | b[frt + 7] << 8, 3000);
+  // FRC 2990 at an origin 15,017 counts and 3 cycles back: 10 counts to the first clear, five
+  // periods of 3,000, 7 on. OCRB 0 as reset left it then, with the OCFB it raised at a clear.
+  b[frt + 1] = FRT_CCLRA | FRT_OCFB;
+  b[frt + 4] = 2990 & 0xFF;
+  b[frt + 5] = 2990 >> 8;
+  b[frt + 8] = b[frt + 9] = 0;
+  put64(b, frt + 10, cycles - 15017 * 8 - 3);
+  put64(b, frt + 18, cycles + 100);
+  b = resealed(b);
+
+  m->frt_temp = 0x5A;
+  char message[64] = "";
+  ASSERT_EQ(state_load(m.get(), b.data(), b.size(), message, sizeof message), 1) << message;
+  EXPECT_EQ(m->frt_temp, 0);
+  EXPECT_EQ(frt_read8(m.get(), 0x12) << 8 | frt_read8(m.get(), 0x13), 7);
+  EXPECT_EQ(m->onchip.frt_ocrb, 0);
+  EXPECT_EQ(m->onchip.frt_ftcsr, FRT_CCLRA | FRT_OCFB);
+  // FRC leaves OCRA 2,994 edges of / 8 on.
+  EXPECT_EQ(m->onchip.frt_next_cycle, ((cycles >> 3) + 2994) << 3);
+  const uint32_t compares = m->work_ram[2];
+  run_frames(m.get(), 2);
+  EXPECT_GE(m->work_ram[2] - compares, 39u) << "a compare every 24,008 cycles";
+  EXPECT_LE(m->work_ram[2] - compares, 40u);
 }
 
 TEST_F(SaveState, ReplayingFromASavedStateGivesTheSameAudioAndState) {
