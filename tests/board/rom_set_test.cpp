@@ -199,7 +199,12 @@ TEST(RomSetVerify, ADamagedArchiveSaysSoAndNeverThatItIsMissing) {
 
 TEST(RomSetVerify, AnArchiveOfMoreThan4096EntriesIsRefusedAtOnce) {
   test_rom_members many;
-  for (int i = 0; i < 4097; i++) many.push_back({"f" + std::to_string(i), {1}});
+  // The name is built by appending: GCC 12 warns falsely (-Wrestrict) on "f" + std::string.
+  for (int i = 0; i < 4097; i++) {
+    std::string name = "f";
+    name += std::to_string(i);
+    many.push_back({name, {1}});
+  }
   char message[512] = "";
   EXPECT_EQ(rom_set_verify(write_zip("many.zip", many).c_str(), message, sizeof message), 0);
   EXPECT_STREQ(message,
