@@ -63,10 +63,17 @@ void menu_page_audio() {
     open_audio();
   }
 
-  snprintf(value, sizeof value, "%ld Hz -> %d Hz", lround(fe.adapter->audio_rate),
-           int(fe.audio_have.freq));
-  menu_item("Output Format", value, 0, nullptr,
-            "The game's sound chip runs at its native rate and is resampled to the device.");
+  // Without a device nothing is played: the row says so rather than naming a rate of 0 Hz.
+  if (fe.audio_device) {
+    snprintf(value, sizeof value, "%ld Hz -> %d Hz", lround(fe.adapter->audio_rate),
+             int(fe.audio_have.freq));
+    menu_item("Output Format", value, 0, nullptr,
+              "The game's sound chip runs at its native rate and is resampled to the device.");
+  } else {
+    menu_item("Output Format", "No sound: no audio device", 0, nullptr,
+              "No audio device could be opened, so the game plays without sound; the log says "
+              "why.");
+  }
 
   snprintf(value, sizeof value, "%u underruns, %u drops", unsigned(fe.underruns),
            unsigned(fe.drops));
