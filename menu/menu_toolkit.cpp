@@ -63,7 +63,7 @@ void menu_begin_page(const char* title, const char* subtitle) {
   m.drawn_menu_open = fe.menu_open;
   m.drawn_page = menu_top_page();
 
-  const int32_t w = fe.output_w, h = fe.output_h;
+  const int32_t w = fe.output_w;
   const uint64_t now = platform_now();
   const uint64_t frequency = fe.frequency ? fe.frequency : platform->frequency();
   const double elapsed_ms = now > m.page_open_time && frequency
@@ -79,7 +79,8 @@ void menu_begin_page(const char* title, const char* subtitle) {
   m.list_width = right - x0;
   m.row_height = menu_units(48);
   m.list_top = y0 + menu_units(110);
-  m.list_bottom = h - menu_units(70);
+  // The list ends 18 u above the footer's text, which takes the room two lines of its hint need.
+  m.list_bottom = menu_footer_top() - menu_units(18);
   m.visible_rows = m.row_height > 0 ? (m.list_bottom - m.list_top) / m.row_height : 0;
   if (m.visible_rows < 3) m.visible_rows = 3;
 
@@ -206,17 +207,16 @@ int menu_item(const char* label, const char* value, int32_t enabled, int32_t* st
 
 // The footer under its line: the key legend at the right of the first line, the hint left of
 // it, going on under the legend on a second line when it is longer, and cut after a word with
-// "..." when two lines are not enough. In a window whose footer text would be smaller than the
-// font stays legible at, only the line is drawn.
+// "..." when two lines are not enough. Its text never goes below the legible floor; the layout
+// leaves it the room (menu_footer_top).
 static void draw_footer(const char* legend) {
   const menu_state& m = fe.menu;
   canvas* c = &fe.draw;
   const int32_t w = fe.output_w;
-  const int32_t line_y = menu_footer_line_y(), fy = line_y + menu_unit() / 10;
-  const int32_t hint_size = menu_units(19), legend_size = menu_units(18);
+  const int32_t line_y = menu_footer_line_y(), fy = menu_footer_top();
+  const int32_t hint_size = menu_hint_size(), legend_size = menu_legend_size();
   const int32_t left = menu_units(40), right = w - menu_units(40);
   draw_fill_rect(c, 0, line_y, w, 1, 0xff382c28);
-  if (hint_size < TEXT_MIN_LEGIBLE || legend_size < TEXT_MIN_LEGIBLE) return;
   int32_t beside = right - left;
   if (legend[0]) {
     text_draw(c, legend, right, fy, legend_size, 0xff82746e, TEXT_ALIGN_RIGHT);
@@ -230,12 +230,41 @@ static void draw_footer(const char* legend) {
   }
 }
 
+// The legend of the keys that work here: Select and Change on the selected row when they do
+// something, Back unless the page says it does nothing. Its parts stand five blanks apart, or
+// three where that is too wide for the footer (a window of 320 pixels), and it is cut at its
+// end only where even that is too wide.
+static void footer_legend(char* out, size_t out_size) {
+  const char* const parts[3] = {keys.selects ? "Enter/A  Select" : nullptr,
+                                keys.no_back ? nullptr : "Esc/B  Back",
+                                keys.changes ? "Left/Right  Change" : nullptr};
+  const int32_t width = fe.output_w - 2 * menu_units(40);
+  char legend[64];
+  static const char* const gaps[2] = {"     ", "   "};
+  for (const char* gap : gaps) {
+    legend[0] = '\0';
+    for (const char* part : parts) {
+      if (!part) continue;
+      const size_t used = strlen(legend);
+      snprintf(legend + used, sizeof legend - used, "%s%s", used ? gap : "", part);
+    }
+    if (text_measure(legend, menu_legend_size()) <= width) break;
+  }
+  text_cut_end(legend, menu_legend_size(), width, out, out_size);
+}
+
 void menu_end_page() {
   menu_state& m = fe.menu;
   if (menu_page_gone()) return;
   const int32_t page = m.drawn_page;
   const int32_t n = m.rows_emitted;
-  if (n == 0) return;
+  char legend[64];
+  if (n == 0) {
+    // A page of text alone (About) keeps its cursor and still says how to leave it.
+    footer_legend(legend, sizeof legend);
+    draw_footer(legend);
+    return;
+  }
 
   int32_t& cursor = m.cursor[page];
   int32_t& first = m.first_row[page];
@@ -264,16 +293,6 @@ void menu_end_page() {
                    menu_accent_color());
   }
 
-  // The legend names the keys that work here: Select and Change on the selected row when they
-  // do something, Back unless the page says it does nothing.
-  char legend[64] = "";
-  const char* const parts[3] = {keys.selects ? "Enter/A  Select" : nullptr,
-                                keys.no_back ? nullptr : "Esc/B  Back",
-                                keys.changes ? "Left/Right  Change" : nullptr};
-  for (const char* part : parts) {
-    if (!part) continue;
-    const size_t used = strlen(legend);
-    snprintf(legend + used, sizeof legend - used, "%s%s", used ? "     " : "", part);
-  }
+  footer_legend(legend, sizeof legend);
   draw_footer(legend);
 }

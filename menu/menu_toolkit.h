@@ -41,8 +41,8 @@ int menu_item(const char* label, const char* value, int32_t enabled, int32_t* st
 // Ends the frame: moves the cursor (wheel, arrows with wrap-around, page steps that stop at the
 // ends), scrolls, and draws the scroll bar, the hint and the key legend. The legend names only
 // the keys that work: Enter/A on an enabled selected row, Left/Right where that row takes a
-// step, Esc/B unless the page called menu_legend_without_back. Nothing when the page emitted no
-// rows.
+// step, Esc/B unless the page called menu_legend_without_back. A page that emitted no rows (a
+// page of text) keeps its cursor and gets the footer's line and legend alone.
 void menu_end_page();
 
 // Tells the legend of this frame that Back does nothing on the page (call before

@@ -155,7 +155,9 @@ TEST_F(MenuToolkit, TheLayoutFollowsTheUiUnitAndKeepsThreeRowsInATinyWindow) {
   // A compact window: the list takes the whole width, 18 u short of each edge, on a page with
   // nothing beside it...
   EXPECT_EQ(fe.menu.list_width, 320 - 18 - 18);
-  EXPECT_EQ(fe.menu.list_bottom - fe.menu.list_top, 150 - 31 - 65);  // room for two rows
+  // Room for two rows, the list ending 18 u above the footer, whose two lines of legible hint
+  // (9 pixels, 12 high) and 2 pixels to spare take 26 pixels.
+  EXPECT_EQ(fe.menu.list_bottom - fe.menu.list_top, 150 - 26 - 8 - 65);
   EXPECT_EQ(fe.menu.visible_rows, 3);
   int32_t visible = 0;
   for (const menu_row& row : rows.rows) visible += row.visible;
@@ -236,15 +238,21 @@ TEST_F(MenuToolkit, TheLegendNamesOnlyTheKeysThatWorkOnTheSelectedRow) {
   }
 }
 
-TEST_F(MenuToolkit, APageWithoutRowsDrawsNoFooterAndKeepsItsCursor) {
+// A page of text alone (About) says how to leave it: the footer's line and the Back legend,
+// without a hint or a scroll bar; its cursor stays.
+TEST_F(MenuToolkit, APageWithoutRowsKeepsItsCursorAndDrawsTheFooterWithBackAlone) {
   page.count = 0;
   cursor() = 3;
   fe.menu.nav_down = 1;
   fe.menu.wheel = 2;
   page_frame();
   EXPECT_EQ(cursor(), 3);
+  ASSERT_NE(rec.find_text("Esc/B  Back"), nullptr);
+  EXPECT_EQ(rec.find_text("Esc/B  Back")->y, 760 - 52);
   EXPECT_EQ(rec.find_text(LEGEND), nullptr);
-  EXPECT_TRUE(rec.fills.size() == 1u) << "only the accent bar of the title block";
+  ASSERT_EQ(rec.fills.size(), 2u) << "the accent bar of the title block and the footer's line";
+  EXPECT_EQ(rec.fills[1].y, 760 - 52 - 10);
+  EXPECT_EQ(rec.fills[1].w, 1280);
 }
 
 TEST_F(MenuToolkit, ADisabledRowShowsItsHintButNeverStepsOrActivates) {
