@@ -31,7 +31,7 @@ void menu_page_audio() {
   menu_begin_page("Audio", nullptr);
 
   snprintf(value, sizeof value, "%d%%", int(s.volume));
-  activated = menu_item("Master Volume", value, 1, &step, nullptr);
+  activated = menu_item_clamped("Master Volume", value, 1, &step, nullptr, s.volume, 0, 100);
   if ((sv = menu_row_step(activated, step)) != 0) {
     s.volume = menu_clamp_step(s.volume, 5 * sv, 0, 100);
   }
@@ -56,8 +56,9 @@ void menu_page_audio() {
   }
 
   snprintf(value, sizeof value, "%d ms", int(s.latency_ms));
-  activated = menu_item("Latency Target", value, 1, &step,
-                        "Lower is more responsive; raise it only if you hear crackling.");
+  activated = menu_item_clamped("Latency Target", value, 1, &step,
+                                "Lower is more responsive; raise it only if you hear crackling.",
+                                s.latency_ms, 16, 250);
   if ((sv = menu_row_step(activated, step)) != 0) {
     s.latency_ms = menu_clamp_step(s.latency_ms, 8 * sv, 16, 250);
     open_audio();

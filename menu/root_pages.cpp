@@ -24,7 +24,7 @@ static void open_slot_page(int32_t page) {
 static void draw_main_preview() {
   if (!fe.rom_ready && !fe.running) return;
   const int32_t w = fe.output_w, h = fe.output_h, u = menu_unit();
-  const int32_t side = menu_beside_list(w / 2);
+  const int32_t side = menu_panel_left(MENU_PAGE_MAIN);
   const int32_t d = w - menu_units(48) - side, e = h - menu_units(110) - menu_units(140);
   if (d < 2 * u || e < menu_units(150)) return;
   int32_t box_w = 0, box_h = 0;
@@ -122,7 +122,7 @@ void menu_page_main() {
   if (menu_page_gone()) return;
 
   draw_main_preview();
-  const int32_t side = menu_beside_list(fe.output_w / 2);
+  const int32_t side = menu_panel_left(MENU_PAGE_MAIN);
   const int32_t width = fe.output_w - menu_units(40) - side;
   if (!fe.rom_ready && fe.rom_status[0] && width > 2 * menu_unit()) {
     // Right of the list, broken into lines that end short of the window's edge; not in a

@@ -89,7 +89,7 @@ const game_adapter* cobaltine_tables() {
 }
 
 const ui_color HINT_COLOR = 0xffbeb0aa, LEGEND_COLOR = 0xff82746e, PANEL_FRAME = 0xff2e221e,
-               FOOTER_LINE = 0xff382c28, ABOUT_TEXT = 0xffdcd2ce;
+               FOOTER_LINE = 0xff382c28, ABOUT_TEXT = 0xffdcd2ce, SUBTITLE = 0xffac9c96;
 
 class MenuLayout : public menu_fixture {
  protected:
@@ -144,6 +144,7 @@ class MenuLayout : public menu_fixture {
     }
     check_footer(s, what);
     check_about_wrapping(s, what);
+    check_cut_labels(what);
     check_panel_frames(what);
     // A picture drawn after text covers none of it, and none reaches into the list.
     const menu_state& m = fe.menu;
@@ -216,6 +217,29 @@ class MenuLayout : public menu_fixture {
     const bool cut = hint_shown.size() > 3 && hint_shown.compare(dots, 3, "...") == 0 &&
                      hint.compare(0, dots, hint_shown, 0, dots) == 0 && hint[dots] == ' ';
     EXPECT_TRUE(cut) << what << ": the hint \"" << hint << "\" shows as \"" << hint_shown << "\"";
+  }
+
+  // A row's label is cut only where the row has no room for it whole, 16 u clear of its value
+  // as drawn.
+  void check_cut_labels(const std::string& what) {
+    const int32_t label_x = fe.menu.list_x + menu_units(8);
+    for (const recorded_text& t : rec.texts) {
+      if (t.left != label_x || t.text.size() < 3 || t.text.compare(t.text.size() - 3, 3, "...")) {
+        continue;
+      }
+      const std::string start = t.text.substr(0, t.text.size() - 3);
+      std::string label;
+      for (const menu_row& row : rows.of(menu_top_page())) {
+        if (row.visible && row.label.compare(0, start.size(), start) == 0) label = row.label;
+      }
+      if (label.empty()) continue;  // not a row's label
+      int32_t value_left = fe.menu.list_x + fe.menu.list_width;
+      for (const recorded_text& v : rec.texts) {
+        if (v.y == t.y && v.left > t.left && v.width > 0) value_left = std::min(value_left, v.left);
+      }
+      EXPECT_GT(label_x + text_measure(label.c_str(), t.size) + menu_units(16), value_left)
+          << what << ": \"" << label << "\" cut to " << describe(t);
+    }
   }
 
   // The About text wrapped once: a line that does not end a sentence is followed in its
@@ -406,6 +430,62 @@ TEST_F(MenuLayout, TheLegendNamesOnlyTheKeysThatWorkOnTheSelectedRow) {
     // Nor does a selected row without steps show the arrows of one with them.
     if (c.legend != all) {
       for (const recorded_text& t : rec.texts) EXPECT_NE(t.text.rfind("<  ", 0), 0u) << t.text;
+    }
+  }
+}
+
+// A page's subtitle shows whole in every window, on two lines where one is too short (the slot
+// pages' sentence beside their picture), the list beginning below it.
+TEST_F(MenuLayout, SubtitlesAreWholeInEveryWindow) {
+  game_running();
+  const struct {
+    std::vector<int32_t> pages;
+    const char* subtitle;
+  } cases[] = {
+      {{MENU_PAGE_PAUSE, MENU_PAGE_SAVE_STATE}, "Thumbnails show the moment each slot was saved"},
+      {{MENU_PAGE_PAUSE, MENU_PAGE_LOAD_STATE}, "Thumbnails show the moment each slot was saved"},
+      {{MENU_PAGE_PAUSE, MENU_PAGE_CONTROLS},
+       "Enter: keyboard Right: alternate key Y/Tab: controller Del: clear"},
+      {{MENU_PAGE_PAUSE, MENU_PAGE_GAMEPLAY},
+       "Cabinet DIP switches - applied when the game is next started or restarted"},
+      {{MENU_PAGE_PAUSE, MENU_PAGE_GADGETS}, "Enter: position and size"},
+  };
+  for (const auto& c : cases) {
+    for (const window_size& s : sizes) {
+      SCOPED_TRACE(testing::Message() << c.subtitle << " at " << s.w << "x" << s.h);
+      stack(c.pages);
+      picture(s);
+      std::string shown;
+      int32_t bottom = 0;
+      for (const recorded_text& t : rec.texts) {
+        if (t.color != SUBTITLE || t.y <= menu_units(36)) continue;  // not the game's title
+        shown += (shown.empty() ? "" : " ") + t.text;
+        bottom = std::max(bottom, text_box(t).y1);
+      }
+      EXPECT_EQ(single_blanks(shown), c.subtitle);
+      EXPECT_LE(bottom, fe.menu.list_top) << "the list begins below it";
+    }
+  }
+}
+
+// In the default window of a 1920 x 1080 screen (672 x 896) and at 640 x 480 the Display page's
+// longer labels stay whole with any row selected, their own included (with the default
+// "Gradient wallpaper", whose arrows then stand closer to it).
+TEST_F(MenuLayout, FramePacingAndBackgroundAreWholeOnTheDisplayPage) {
+  game_running();
+  stack({MENU_PAGE_PAUSE, MENU_PAGE_DISPLAY});
+  for (const window_size& s : {window_size{672, 896}, window_size{640, 480}}) {
+    for (int32_t row = 0; row < 16; row++) {
+      SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << ", row " << row);
+      fe.menu.cursor[MENU_PAGE_DISPLAY] = row;
+      picture(s);
+      for (const char* label : {"Frame Pacing", "Background"}) {
+        const menu_row* shown = rows.find(MENU_PAGE_DISPLAY, label);
+        ASSERT_NE(shown, nullptr);
+        if (shown->visible) {
+          EXPECT_NE(rec.find_text(label), nullptr) << label;
+        }
+      }
     }
   }
 }
