@@ -4,8 +4,8 @@
 // it is constant data; the frontend copies the descriptor once at start-up.
 #include "adapter/game_adapter.h"
 
-// Ten lines, shown one per row by the About page; at most 80 characters each, so that they fit
-// the page in the default window (224 x 3 pixels wide) without running off its edge.
+// Ten lines. The About page wraps them to its width, going on from a line that ends in the
+// middle of a sentence to the next one, so the breaks here only keep the lines short.
 static const char about_text[] =
     "Cobaltine (Korvane, 2000) on the KV5 board: SH-2 CPU (SH7604),\n"
     "KV7100A video chip, YMF278B sound chip, serial EEPROM. Native port 0.1.0.\n"

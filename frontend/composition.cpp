@@ -342,20 +342,30 @@ struct overlay_room {
   int32_t w, h;
 };
 
-// A line of text at (x, y) as aligned, moved (down from the top, `step` 1, or up, -1) clear of
-// everything in `room` and then taken; left where it was when there is no room for it. Gives
-// the y it is drawn at.
-static int32_t place_clear(overlay_room* room, const char* text, int32_t x, int32_t y, int32_t size,
-                           int32_t align, int32_t step) {
-  const int32_t width = text_measure(text, size);
-  if (align == TEXT_ALIGN_CENTRE) x -= width / 2;
-  if (align == TEXT_ALIGN_RIGHT) x -= width;
-  screen_box box = {x, y, width, text_line_height(size)}, moved = box;
+// The box a mark over the game stands on (PAUSED, << REWIND, the movie line): shaped as a
+// gadget's, a rounded box half the text size wider than the text and higher than its line, but
+// darker, so that the darkest accent (Crimson) and the movie line's red read at 4.5:1 on it
+// over a white picture.
+static const ui_color MARK_BACKING = 0xf40e0a08;
+
+// A mark's text at (x, y) as aligned, on its box; the box moved (down from the top, `step` 1,
+// or up, -1) clear of everything in `room` and then taken, or left where it was when there is
+// no room for it.
+static void draw_mark(overlay_room* room, const char* text, int32_t x, int32_t y, int32_t size,
+                      int32_t align, int32_t step, ui_color color) {
+  const int32_t width = text_measure(text, size), pad = size / 2, above = size / 8;
+  int32_t left = x;
+  if (align == TEXT_ALIGN_CENTRE) left -= width / 2;
+  if (align == TEXT_ALIGN_RIGHT) left -= width;
+  screen_box box = {left - pad, y - above, width + 2 * pad, text_line_height(size) + 2 * above},
+             moved = box;
   if (clear_of(&moved, room->taken, room->count, step, menu_units(8), room->h)) box = moved;
   if (room->count < int32_t(sizeof room->taken / sizeof room->taken[0])) {
     room->taken[room->count++] = box;
   }
-  return box.y;
+  canvas* c = &fe.draw;
+  draw_round_rect(c, box.x, box.y, box.w, box.h, size / 3, MARK_BACKING);
+  text_draw(c, text, x, box.y + above, size, color, align);
 }
 
 // The toast: a box near the bottom centre, above the menu's footer when a menu is open, else
@@ -393,23 +403,17 @@ void compose_frame_overlays() {
     room.count = gadget_boxes(set, room.taken);
   }
   const ui_color accent = menu_accent_color();
-  canvas* c = &fe.draw;
   if (fe.paused && !fe.menu_open) {
-    const int32_t size = menu_units(40);
-    const int32_t y =
-        place_clear(&room, "PAUSED", w / 2, menu_units(30), size, TEXT_ALIGN_CENTRE, 1);
-    text_draw(c, "PAUSED", w / 2, y, size, 0xe6ffffff, TEXT_ALIGN_CENTRE);
+    draw_mark(&room, "PAUSED", w / 2, menu_units(30), menu_units(40), TEXT_ALIGN_CENTRE, 1,
+              0xe6ffffff);
   }
   if (fe.rewinding) {
-    const int32_t size = menu_units(30), x = menu_units(30);
-    const int32_t y = place_clear(&room, "<< REWIND", x, menu_units(30), size, TEXT_ALIGN_LEFT, 1);
-    text_draw(c, "<< REWIND", x, y, size, accent, TEXT_ALIGN_LEFT);
+    draw_mark(&room, "<< REWIND", menu_units(30), menu_units(30), menu_units(30), TEXT_ALIGN_LEFT,
+              1, accent);
   }
   if (fe.movie_text[0] && !fe.menu_open) {
-    const int32_t size = menu_units(18), x = w - menu_units(24);
-    const int32_t y =
-        place_clear(&room, fe.movie_text, x, h - menu_units(40), size, TEXT_ALIGN_RIGHT, -1);
-    text_draw(c, fe.movie_text, x, y, size, 0xdc5a5aff, TEXT_ALIGN_RIGHT);
+    draw_mark(&room, fe.movie_text, w - menu_units(24), h - menu_units(40), menu_units(18),
+              TEXT_ALIGN_RIGHT, -1, 0xdc5a5aff);
   }
   if (fe.toast_text[0] && platform_now() <= fe.toast_end) draw_toast(room, accent);
 }

@@ -6,6 +6,7 @@
 
 #include "frontend/frontend_state.h"
 #include "ui/canvas.h"
+#include "ui/text.h"
 
 // The accent colour: the accent setting's entry (taken modulo 6) of Azure, Amber, Crimson, Jade,
 // Violet and Silver.
@@ -59,8 +60,27 @@ inline int32_t menu_list_right(int32_t page) {
   return right > w - margin ? w - margin : right;
 }
 
-// The y of the line over the menu's footer (the hint and the key legend below it): 52 u and a
-// tenth of a unit above the output's bottom. What must stay clear of the footer ends above it.
+// The footer's text sizes: the hint at 19 u and the key legend at 18 u, never below the
+// legible floor, so that the footer reads in the smallest window too.
+inline int32_t menu_hint_size() {
+  const int32_t size = menu_units(19);
+  return size < TEXT_MIN_LEGIBLE ? int32_t(TEXT_MIN_LEGIBLE) : size;
+}
+inline int32_t menu_legend_size() {
+  const int32_t size = menu_units(18);
+  return size < TEXT_MIN_LEGIBLE ? int32_t(TEXT_MIN_LEGIBLE) : size;
+}
+
+// The top of the footer's text: 52 u above the output's bottom, or higher where two lines of
+// the hint at its legible floor need more (2 u, and 2 pixels at least, to spare under them).
+inline int32_t menu_footer_top() {
+  const int32_t spare = menu_units(2) > 2 ? menu_units(2) : 2;
+  const int32_t room = 2 * text_line_height(menu_hint_size()) + spare;
+  return fe.output_h - (room > menu_units(52) ? room : menu_units(52));
+}
+
+// The y of the line over the menu's footer (the hint and the key legend below it): a tenth of a
+// unit above its text. What must stay clear of the footer ends above it.
 inline int32_t menu_footer_line_y() {
-  return fe.output_h - menu_units(52) - menu_unit() / 10;
+  return menu_footer_top() - menu_unit() / 10;
 }

@@ -31,7 +31,7 @@ void menu_page_audio() {
   menu_begin_page("Audio", nullptr);
 
   snprintf(value, sizeof value, "%d%%", int(s.volume));
-  activated = menu_item("Master Volume", value, 1, &step, nullptr);
+  activated = menu_item_clamped("Master Volume", value, 1, &step, nullptr, s.volume, 0, 100);
   if ((sv = menu_row_step(activated, step)) != 0) {
     s.volume = menu_clamp_step(s.volume, 5 * sv, 0, 100);
   }
@@ -56,17 +56,25 @@ void menu_page_audio() {
   }
 
   snprintf(value, sizeof value, "%d ms", int(s.latency_ms));
-  activated = menu_item("Latency Target", value, 1, &step,
-                        "Lower is more responsive; raise it only if you hear crackling.");
+  activated = menu_item_clamped("Latency Target", value, 1, &step,
+                                "Lower is more responsive; raise it only if you hear crackling.",
+                                s.latency_ms, 16, 250);
   if ((sv = menu_row_step(activated, step)) != 0) {
     s.latency_ms = menu_clamp_step(s.latency_ms, 8 * sv, 16, 250);
     open_audio();
   }
 
-  snprintf(value, sizeof value, "%ld Hz -> %d Hz", lround(fe.adapter->audio_rate),
-           int(fe.audio_have.freq));
-  menu_item("Output Format", value, 0, nullptr,
-            "The game's sound chip runs at its native rate and is resampled to the device.");
+  // Without a device nothing is played: the row says so rather than naming a rate of 0 Hz.
+  if (fe.audio_device) {
+    snprintf(value, sizeof value, "%ld Hz -> %d Hz", lround(fe.adapter->audio_rate),
+             int(fe.audio_have.freq));
+    menu_item("Output Format", value, 0, nullptr,
+              "The game's sound chip runs at its native rate and is resampled to the device.");
+  } else {
+    menu_item("Output Format", "No sound: no audio device", 0, nullptr,
+              "No audio device could be opened, so the game plays without sound; the log says "
+              "why.");
+  }
 
   snprintf(value, sizeof value, "%u underruns, %u drops", unsigned(fe.underruns),
            unsigned(fe.drops));

@@ -45,7 +45,7 @@ static void restore_display_defaults() {
 static void draw_live_preview() {
   if (!fe.running) return;
   const int32_t w = fe.output_w, h = fe.output_h;
-  const int32_t left = menu_beside_list(w * 52 / 100);
+  const int32_t left = menu_panel_left(MENU_PAGE_DISPLAY);
   const int32_t width = w - menu_units(48) - left;
   const int32_t height = h - menu_units(120) - menu_units(150);
   if (width <= 2 * menu_unit() || height <= 0) return;
@@ -82,8 +82,9 @@ void menu_page_display() {
   }
 
   snprintf(value, sizeof value, "%dx", int(s.window_scale));
-  activated = menu_item("Window Size", value, !s.fullscreen, &step,
-                        "Initial window size as a multiple of the native height.");
+  activated = menu_item_clamped("Window Size", value, !s.fullscreen, &step,
+                                "Initial window size as a multiple of the native height.",
+                                s.window_scale, 1, 8);
   if ((sv = menu_row_step(activated, step)) != 0) {
     s.window_scale = menu_clamp_step(s.window_scale, sv, 1, 8);
     apply_window_mode();
@@ -128,7 +129,8 @@ void menu_page_display() {
 
   snprintf(value, sizeof value, "%d%%", int(s.scanlines));
   activated =
-      menu_item("Scanlines", value, 1, &step, "Darkens every other line of the scaled picture.");
+      menu_item_clamped("Scanlines", value, 1, &step,
+                        "Darkens every other line of the scaled picture.", s.scanlines, 0, 100);
   if ((sv = menu_row_step(activated, step)) != 0) {
     s.scanlines = menu_clamp_step(s.scanlines, 10 * sv, 0, 100);
   }
@@ -138,20 +140,21 @@ void menu_page_display() {
   if ((sv = menu_row_step(activated, step)) != 0) s.mask = menu_bits_step(s.mask, sv, 3);
 
   snprintf(value, sizeof value, "%d%%", int(s.mask_strength));
-  activated = menu_item("Mask Strength", value, s.mask != 0, &step, nullptr);
+  activated = menu_item_clamped("Mask Strength", value, s.mask != 0, &step, nullptr,
+                                s.mask_strength, 0, 100);
   if ((sv = menu_row_step(activated, step)) != 0) {
     s.mask_strength = menu_clamp_step(s.mask_strength, 10 * sv, 0, 100);
   }
 
   snprintf(value, sizeof value, "%d%%", int(s.brightness));
-  activated = menu_item("Brightness", value, 1, &step, nullptr);
+  activated = menu_item_clamped("Brightness", value, 1, &step, nullptr, s.brightness, 50, 150);
   if ((sv = menu_row_step(activated, step)) != 0) {
     s.brightness = menu_clamp_step(s.brightness, 5 * sv, 50, 150);
     fe.colour_dirty = 1;
   }
 
   snprintf(value, sizeof value, "%.2f", s.gamma / 100.0);
-  activated = menu_item("Gamma", value, 1, &step, nullptr);
+  activated = menu_item_clamped("Gamma", value, 1, &step, nullptr, s.gamma, 50, 200);
   if ((sv = menu_row_step(activated, step)) != 0) {
     s.gamma = menu_clamp_step(s.gamma, 5 * sv, 50, 200);
     fe.colour_dirty = 1;

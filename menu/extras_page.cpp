@@ -55,8 +55,9 @@ static void extras_rewind_rows() {
   }
 
   snprintf(value, sizeof value, "%d MB", int(s->rewind_mb));
-  const int limit_chosen = menu_item("Rewind Memory Limit", value, s->rewind, &step,
-                                     "Older history is discarded beyond this budget.");
+  const int limit_chosen =
+      menu_item_clamped("Rewind Memory Limit", value, s->rewind, &step,
+                        "Older history is discarded beyond this budget.", s->rewind_mb, 16, 512);
   if (const int32_t change = menu_row_step(limit_chosen, step)) {
     s->rewind_mb = menu_clamp_step(s->rewind_mb, 16 * change, 16, 512);
     rewind_set_budget();

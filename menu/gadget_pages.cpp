@@ -89,13 +89,14 @@ void menu_page_gadget_editor() {
   }
 
   snprintf(value, sizeof value, "%+d", int(g.offset_x));
-  activated = menu_item("Offset X", value, 1, &step, "Fine horizontal adjustment in UI pixels.");
+  activated = menu_item_clamped("Offset X", value, 1, &step,
+                                "Fine horizontal adjustment in UI pixels.", g.offset_x, -400, 400);
   if ((sv = menu_row_step(activated, step)) != 0) {
     g.offset_x = menu_clamp_step(g.offset_x, 8 * sv, -400, 400);
   }
 
   snprintf(value, sizeof value, "%+d", int(g.offset_y));
-  activated = menu_item("Offset Y", value, 1, &step, nullptr);
+  activated = menu_item_clamped("Offset Y", value, 1, &step, nullptr, g.offset_y, -300, 300);
   if ((sv = menu_row_step(activated, step)) != 0) {
     g.offset_y = menu_clamp_step(g.offset_y, 8 * sv, -300, 300);
   }

@@ -77,8 +77,9 @@ void menu_page_controls() {
   }
 
   snprintf(value, sizeof value, "%d%%", int(s.deadzone));
-  activated = menu_item("Stick Dead Zone", value, 1, &step,
-                        "Analog sticks act as the D-pad beyond this deflection.");
+  activated = menu_item_clamped("Stick Dead Zone", value, 1, &step,
+                                "Analog sticks act as the D-pad beyond this deflection.",
+                                s.deadzone, 5, 90);
   if ((sv = menu_row_step(activated, step)) != 0) {
     s.deadzone = menu_clamp_step(s.deadzone, 5 * sv, 5, 90);
   }
@@ -136,8 +137,8 @@ void menu_page_player_controllers() {
       snprintf(value, sizeof value, "Controller %lld (not connected)", (long long)assigned + 1);
     }
     snprintf(label, sizeof label, "Player %d", int(p + 1));
-    const int activated =
-        menu_item(label, value, 1, &step, "Coin, service and test accept every controller.");
+    const int activated = menu_item_clamped(
+        label, value, 1, &step, "Coin, service and test accept every controller.", assigned, -1, 7);
     if ((sv = menu_row_step(activated, step)) != 0) {
       assigned = menu_clamp_step(assigned, sv, -1, 7);
     }

@@ -23,6 +23,12 @@ static struct {
   int32_t no_back;  // Back does nothing on this page now
 } keys;
 
+// Which ways a row's value can be stepped: an arrow shows only for a way that still works.
+struct row_ways {
+  bool less;  // Left lowers it
+  bool more;  // Right raises it
+};
+
 void menu_set_row_hook(menu_row_hook_fn hook, void* user) {
   row_hook = hook;
   row_hook_user = user;
@@ -33,6 +39,11 @@ int32_t menu_beside_list(int32_t left) {
   // The highlight ends at the list's right edge; the scroll bar takes 8 u to 11 u beyond it.
   const int32_t clear = m.list_x + m.list_width + menu_units(16);
   return left > clear ? left : clear;
+}
+
+int32_t menu_panel_left(int32_t page) {
+  const int32_t w = fe.output_w;
+  return menu_beside_list(page == MENU_PAGE_MAIN ? w / 2 : w * 52 / 100);
 }
 
 int32_t menu_text_lines(const char* text, int32_t x, int32_t y, int32_t width, int32_t size,
@@ -63,7 +74,7 @@ void menu_begin_page(const char* title, const char* subtitle) {
   m.drawn_menu_open = fe.menu_open;
   m.drawn_page = menu_top_page();
 
-  const int32_t w = fe.output_w, h = fe.output_h;
+  const int32_t w = fe.output_w;
   const uint64_t now = platform_now();
   const uint64_t frequency = fe.frequency ? fe.frequency : platform->frequency();
   const double elapsed_ms = now > m.page_open_time && frequency
@@ -79,13 +90,10 @@ void menu_begin_page(const char* title, const char* subtitle) {
   m.list_width = right - x0;
   m.row_height = menu_units(48);
   m.list_top = y0 + menu_units(110);
-  m.list_bottom = h - menu_units(70);
-  m.visible_rows = m.row_height > 0 ? (m.list_bottom - m.list_top) / m.row_height : 0;
-  if (m.visible_rows < 3) m.visible_rows = 3;
 
   // The title block. The descenders of a title ("Hotkeys", "Gameplay") end a few units above
-  // the subtitle's tallest letters; the subtitle ends after a word, short of a panel beside the
-  // list.
+  // the subtitle's tallest letters. The subtitle wraps after whole words, short of a panel
+  // beside the list, onto a second line where it must; the list then begins a line lower.
   canvas* c = &fe.draw;
   text_draw(c, fe.adapter->title, x0, y0, menu_units(22), ui_with_alpha(0x00ac9c96, a),
             TEXT_ALIGN_LEFT);
@@ -94,14 +102,22 @@ void menu_begin_page(const char* title, const char* subtitle) {
   draw_fill_rect(c, x0, y0 + menu_units(86), menu_units(64), menu_unit() / 25,
                  ui_with_alpha(menu_accent_color(), a));
   if (subtitle && subtitle[0]) {
-    // Every panel begins at half the width or right of the list, its frame 8 u further left.
+    // A panel's frame reaches 8 u left of where it begins; the subtitle keeps 8 u clear of it.
     const int32_t end =
-        menu_has_side_panel(m.drawn_page) ? menu_beside_list(w / 2) - menu_units(8) : w - x0;
-    char cut[512];
-    text_cut_words(subtitle, menu_units(18), end - x0 - menu_units(80), cut, sizeof cut);
-    text_draw(c, cut, x0 + menu_units(80), y0 + menu_units(82), menu_units(18),
-              ui_with_alpha(0x00ac9c96, a), TEXT_ALIGN_LEFT);
+        menu_has_side_panel(m.drawn_page) ? menu_panel_left(m.drawn_page) - menu_units(16) : w - x0;
+    const int32_t size = menu_units(18), width = end - x0 - menu_units(80);
+    char lines[2][TEXT_LINE_CHARS];
+    const int32_t count = text_wrap_lines(subtitle, size, width, width, 2, lines);
+    for (int32_t i = 0; i < count; i++) {
+      text_draw(c, lines[i], x0 + menu_units(80), y0 + menu_units(82) + i * text_line_height(size),
+                size, ui_with_alpha(0x00ac9c96, a), TEXT_ALIGN_LEFT);
+    }
+    if (count > 1) m.list_top += (count - 1) * text_line_height(size);
   }
+  // The list ends 18 u above the footer's text, which takes the room two lines of its hint need.
+  m.list_bottom = menu_footer_top() - menu_units(18);
+  m.visible_rows = m.row_height > 0 ? (m.list_bottom - m.list_top) / m.row_height : 0;
+  if (m.visible_rows < 3) m.visible_rows = 3;
   m.rows_emitted = 0;
   m.hint[0] = '\0';
   // A page's cursor starts on its first enabled row (the Main Menu without a ROM: not on the
@@ -114,8 +130,54 @@ void menu_legend_without_back() {
   keys.no_back = 1;
 }
 
-int menu_item(const char* label, const char* value, int32_t enabled, int32_t* step,
-              const char* hint) {
+// The label from label_x and the value ending at value_right, on one line at label_y. The label
+// takes all the room the value leaves it, 8 u short of it, before it is cut with "...". With
+// arrows, the value reads "<  value  >", the arrow of a way the value cannot go left out (its
+// place kept, so the value does not move); where the label would be cut beside that, the arrows
+// stand one blank from the value instead.
+static void draw_label_and_value(const char* label, const char* value, bool arrows, row_ways ways,
+                                 int32_t label_x, int32_t label_y, int32_t value_right,
+                                 ui_color label_color, ui_color value_color) {
+  canvas* c = &fe.draw;
+  const int32_t s = menu_units(24), value_size = menu_units(22), gap = menu_units(8);
+  const int32_t label_w = text_measure(label, s);
+  const char* blanks = "  ";
+  char text[300];
+  if (arrows) {
+    snprintf(text, sizeof text, "<%s%s%s>", blanks, value, blanks);
+  } else {
+    snprintf(text, sizeof text, "%s", value);
+  }
+  if (arrows && label_x + label_w + gap > value_right - text_measure(text, value_size)) {
+    blanks = " ";
+    snprintf(text, sizeof text, "<%s%s%s>", blanks, value, blanks);
+  }
+  const int32_t value_left = value_right - text_measure(text, value_size);
+  char cut[300];
+  text_cut_end(label, s, value_left - gap - label_x, cut, sizeof cut);
+  text_draw(c, cut, label_x, label_y, s, label_color, TEXT_ALIGN_LEFT);
+  if (!arrows || (ways.less && ways.more)) {
+    text_draw(c, text, value_right, label_y, value_size, value_color, TEXT_ALIGN_RIGHT);
+    return;
+  }
+  // One arrow or none: the value where the whole text puts it, and the arrow that works.
+  char part[300];
+  if (ways.less) {
+    snprintf(part, sizeof part, "<%s%s", blanks, value);
+    text_draw(c, part, value_left, label_y, value_size, value_color, TEXT_ALIGN_LEFT);
+  } else if (ways.more) {
+    snprintf(part, sizeof part, "%s%s>", value, blanks);
+    text_draw(c, part, value_right, label_y, value_size, value_color, TEXT_ALIGN_RIGHT);
+  } else {
+    snprintf(part, sizeof part, "%s%s>", value, blanks);
+    text_draw(c, value, value_right - text_measure(part, value_size), label_y, value_size,
+              value_color, TEXT_ALIGN_LEFT);
+  }
+}
+
+// One row (menu_item), with the ways its value can still be stepped.
+static int emit_row(const char* label, const char* value, int32_t enabled, int32_t* step,
+                    const char* hint, row_ways ways) {
   menu_state& m = fe.menu;
   if (step) *step = 0;
   if (menu_page_gone()) return 0;
@@ -170,31 +232,20 @@ int menu_item(const char* label, const char* value, int32_t enabled, int32_t* st
     keys.changes = enabled && step;
   }
 
-  const int32_t s = menu_units(24), value_size = menu_units(22);
+  const int32_t s = menu_units(24);
   const int32_t label_x = m.list_x + menu_units(8),
                 value_right = m.list_x + m.list_width - menu_units(16);
   const int32_t label_y = y + (hh - text_line_height(s)) / 2;
-  char text[300];
-  int32_t label_room = value_right - label_x;
-  if (value) {
-    // The room of an enabled row with a step keeps the arrows' width whether or not they show,
-    // so that its label does not change as the cursor comes and goes.
-    snprintf(text, sizeof text, step && enabled ? "<  %s  >" : "%s", value);
-    label_room -= text_measure(text, value_size) + menu_units(16);
-    if (!(selected && enabled && step)) snprintf(text, sizeof text, "%s", value);
-  }
-  // The label gives way to the value, which stays whole: it is cut with "..." where they would
-  // meet.
-  char cut[300];
-  text_cut_end(label, s, label_room, cut, sizeof cut);
   const ui_color label_color = !enabled ? 0xff706460 : selected ? 0xffffffff : 0xffdcd2ce;
-  text_draw(c, cut, label_x, label_y, s, label_color, TEXT_ALIGN_LEFT);
-
-  if (value) {
-    const ui_color color = selected && enabled ? accent : enabled ? 0xffb6a6a0 : 0xff706460;
-    text_draw(c, text, value_right, label_y, value_size, color, TEXT_ALIGN_RIGHT);
+  const ui_color value_color = selected && enabled ? accent : enabled ? 0xffb6a6a0 : 0xff706460;
+  char cut[300];
+  if (!value) {
+    text_cut_end(label, s, value_right - label_x, cut, sizeof cut);
+    text_draw(c, cut, label_x, label_y, s, label_color, TEXT_ALIGN_LEFT);
+  } else {
+    draw_label_and_value(label, value, selected && enabled && step, ways, label_x, label_y,
+                         value_right, label_color, value_color);
   }
-
   if (!selected || !enabled) return 0;
   if (step) {
     if (m.nav_left) *step = -1;
@@ -204,19 +255,29 @@ int menu_item(const char* label, const char* value, int32_t enabled, int32_t* st
   return hovering && m.mouse_click ? 1 : 0;
 }
 
+int menu_item(const char* label, const char* value, int32_t enabled, int32_t* step,
+              const char* hint) {
+  return emit_row(label, value, enabled, step, hint, {true, true});
+}
+
+int menu_item_clamped(const char* label, const char* value, int32_t enabled, int32_t* step,
+                      const char* hint, int32_t number, int32_t lo, int32_t hi) {
+  // A step from outside the range brings the number into it, so only the ends themselves stop.
+  return emit_row(label, value, enabled, step, hint, {number != lo, number != hi});
+}
+
 // The footer under its line: the key legend at the right of the first line, the hint left of
 // it, going on under the legend on a second line when it is longer, and cut after a word with
-// "..." when two lines are not enough. In a window whose footer text would be smaller than the
-// font stays legible at, only the line is drawn.
+// "..." when two lines are not enough. Its text never goes below the legible floor; the layout
+// leaves it the room (menu_footer_top).
 static void draw_footer(const char* legend) {
   const menu_state& m = fe.menu;
   canvas* c = &fe.draw;
   const int32_t w = fe.output_w;
-  const int32_t line_y = menu_footer_line_y(), fy = line_y + menu_unit() / 10;
-  const int32_t hint_size = menu_units(19), legend_size = menu_units(18);
+  const int32_t line_y = menu_footer_line_y(), fy = menu_footer_top();
+  const int32_t hint_size = menu_hint_size(), legend_size = menu_legend_size();
   const int32_t left = menu_units(40), right = w - menu_units(40);
   draw_fill_rect(c, 0, line_y, w, 1, 0xff382c28);
-  if (hint_size < TEXT_MIN_LEGIBLE || legend_size < TEXT_MIN_LEGIBLE) return;
   int32_t beside = right - left;
   if (legend[0]) {
     text_draw(c, legend, right, fy, legend_size, 0xff82746e, TEXT_ALIGN_RIGHT);
@@ -230,12 +291,41 @@ static void draw_footer(const char* legend) {
   }
 }
 
+// The legend of the keys that work here: Select and Change on the selected row when they do
+// something, Back unless the page says it does nothing. Its parts stand five blanks apart, or
+// three where that is too wide for the footer (a window of 320 pixels), and it is cut at its
+// end only where even that is too wide.
+static void footer_legend(char* out, size_t out_size) {
+  const char* const parts[3] = {keys.selects ? "Enter/A  Select" : nullptr,
+                                keys.no_back ? nullptr : "Esc/B  Back",
+                                keys.changes ? "Left/Right  Change" : nullptr};
+  const int32_t width = fe.output_w - 2 * menu_units(40);
+  char legend[64];
+  static const char* const gaps[2] = {"     ", "   "};
+  for (const char* gap : gaps) {
+    legend[0] = '\0';
+    for (const char* part : parts) {
+      if (!part) continue;
+      const size_t used = strlen(legend);
+      snprintf(legend + used, sizeof legend - used, "%s%s", used ? gap : "", part);
+    }
+    if (text_measure(legend, menu_legend_size()) <= width) break;
+  }
+  text_cut_end(legend, menu_legend_size(), width, out, out_size);
+}
+
 void menu_end_page() {
   menu_state& m = fe.menu;
   if (menu_page_gone()) return;
   const int32_t page = m.drawn_page;
   const int32_t n = m.rows_emitted;
-  if (n == 0) return;
+  char legend[64];
+  if (n == 0) {
+    // A page of text alone (About) keeps its cursor and still says how to leave it.
+    footer_legend(legend, sizeof legend);
+    draw_footer(legend);
+    return;
+  }
 
   int32_t& cursor = m.cursor[page];
   int32_t& first = m.first_row[page];
@@ -264,16 +354,6 @@ void menu_end_page() {
                    menu_accent_color());
   }
 
-  // The legend names the keys that work here: Select and Change on the selected row when they
-  // do something, Back unless the page says it does nothing.
-  char legend[64] = "";
-  const char* const parts[3] = {keys.selects ? "Enter/A  Select" : nullptr,
-                                keys.no_back ? nullptr : "Esc/B  Back",
-                                keys.changes ? "Left/Right  Change" : nullptr};
-  for (const char* part : parts) {
-    if (!part) continue;
-    const size_t used = strlen(legend);
-    snprintf(legend + used, sizeof legend - used, "%s%s", used ? "     " : "", part);
-  }
+  footer_legend(legend, sizeof legend);
   draw_footer(legend);
 }

@@ -27,6 +27,11 @@ int32_t menu_text_lines(const char* text, int32_t x, int32_t y, int32_t width, i
 // its scroll bar when they reach further. Valid from the page's menu_begin_page on.
 int32_t menu_beside_list(int32_t left);
 
+// Where the panel beside the list of `page` begins (the Main Menu's picture from half the width,
+// the others' from 52 %), right of the list wherever it reaches further. Valid from the page's
+// menu_begin_page on.
+int32_t menu_panel_left(int32_t page);
+
 // Starts the top page's frame: the title block (fading in over 160 ms), the page geometry, no
 // rows yet and no hint. subtitle may be null or empty.
 void menu_begin_page(const char* title, const char* subtitle);
@@ -34,15 +39,22 @@ void menu_begin_page(const char* title, const char* subtitle);
 // One row: its label, its value (null: none), whether it is enabled, a step pointer for rows that
 // react to Left and Right (null: none; set to -1, 0 or +1) and its hint (null: none). 1 when the
 // row was activated this frame (Enter, A, or a click on the row under the pointer). A disabled
-// row can be selected and shows its hint but never steps or activates.
+// row can be selected and shows its hint but never steps or activates. The value stays whole;
+// the label takes the room the value leaves as it is drawn (with its arrows only while
+// selected) and is cut with "..." only where that is too little.
 int menu_item(const char* label, const char* value, int32_t enabled, int32_t* step,
               const char* hint);
+
+// menu_item for a number held to lo..hi whose value is `number`: selected, it shows the arrow of
+// each way a step still changes it, none toward an end it stands at (at 8x of 1x..8x only "<").
+int menu_item_clamped(const char* label, const char* value, int32_t enabled, int32_t* step,
+                      const char* hint, int32_t number, int32_t lo, int32_t hi);
 
 // Ends the frame: moves the cursor (wheel, arrows with wrap-around, page steps that stop at the
 // ends), scrolls, and draws the scroll bar, the hint and the key legend. The legend names only
 // the keys that work: Enter/A on an enabled selected row, Left/Right where that row takes a
-// step, Esc/B unless the page called menu_legend_without_back. Nothing when the page emitted no
-// rows.
+// step, Esc/B unless the page called menu_legend_without_back. A page that emitted no rows (a
+// page of text) keeps its cursor and gets the footer's line and legend alone.
 void menu_end_page();
 
 // Tells the legend of this frame that Back does nothing on the page (call before

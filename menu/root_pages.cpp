@@ -31,7 +31,7 @@ static void open_slot_page(int32_t page) {
 static void draw_main_preview() {
   if (!fe.rom_ready && !fe.running) return;
   const int32_t w = fe.output_w, h = fe.output_h, u = menu_unit();
-  const int32_t side = menu_beside_list(w / 2);
+  const int32_t side = menu_panel_left(MENU_PAGE_MAIN);
   const int32_t d = w - menu_units(48) - side, e = h - menu_units(110) - menu_units(140);
   if (d < 2 * u || e < menu_units(150)) return;
   int32_t box_w = 0, box_h = 0;
@@ -129,10 +129,11 @@ void menu_page_main() {
   if (menu_page_gone()) return;
 
   draw_main_preview();
-  if (!fe.rom_ready && fe.rom_status[0]) {
-    // Right of the list, broken into lines that end short of the window's edge.
-    const int32_t side = menu_beside_list(fe.output_w / 2);
-    const int32_t width = fe.output_w - menu_units(40) - side;
+  const int32_t side = menu_panel_left(MENU_PAGE_MAIN);
+  const int32_t width = fe.output_w - menu_units(40) - side;
+  if (!fe.rom_ready && fe.rom_status[0] && width > 2 * menu_unit()) {
+    // Right of the list, broken into lines that end short of the window's edge; not in a
+    // column too narrow to hold its words (as the picture beside the list, which needs as much).
     const int32_t title = menu_units(26), body = menu_units(18);
     int32_t y = menu_text_lines("ROM not ready", side, menu_units(150), width, title,
                                 text_line_height(title), 0xff78a0ff, TEXT_ALIGN_LEFT);

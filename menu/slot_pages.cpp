@@ -50,7 +50,7 @@ static int32_t slot_caption(const slot_info* slot, const char* value, int32_t si
 // and, under it, its caption.
 static void draw_slot_preview(const slot_info* slot, const char* value) {
   const int32_t w = fe.output_w, h = fe.output_h, u = menu_unit();
-  const int32_t left = menu_beside_list(w * 52 / 100), top = menu_units(150);
+  const int32_t left = menu_panel_left(MENU_PAGE_SAVE_STATE), top = menu_units(150);
   int32_t box_w = 0, box_h = 0;
   menu_preview_fit(w - menu_units(60) - left, h - menu_units(160) - menu_units(150), &box_w,
                    &box_h);

@@ -60,8 +60,8 @@ size_t text_fit_words(const char* text, int32_t width, int32_t size) {
 
 // The longest start of text (in bytes, at most `length`, never inside a UTF-8 sequence) that
 // fits in width followed by "...", found by halving, since each measure walks the text (a longer
-// start is never narrower). With `words` set the start ends before a blank, and 0 when no word
-// fits.
+// start is never narrower). With `words` set the start ends before a blank or at `length`, and 0
+// when no word fits.
 static size_t start_before_dots(const char* text, size_t length, int32_t size, int32_t width,
                                 bool words) {
   size_t lo = 0, hi = length;
@@ -74,7 +74,7 @@ static size_t start_before_dots(const char* text, size_t length, int32_t size, i
     }
   }
   while (lo > 0 && is_continuation(text[lo])) lo--;
-  if (words && text[lo] != ' ') {
+  if (words && lo < length && text[lo] != ' ') {
     while (lo > 0 && text[lo - 1] != ' ') lo--;
   }
   while (lo > 0 && text[lo - 1] == ' ') lo--;  // no blank before the dots
@@ -103,6 +103,19 @@ void text_cut_words(const char* text, int32_t size, int32_t width, char* out, si
   } else {
     write_with_dots(text, n, out, out_size);
   }
+}
+
+void text_cut_more(const char* text, int32_t size, int32_t width, char* out, size_t out_size) {
+  if (!text) text = "";
+  if (!out || out_size == 0) return;
+  size_t length = strlen(text);
+  while (length > 0 && (text[length - 1] == '.' || text[length - 1] == ' ')) length--;
+  size_t n = length;
+  if (text_measure_joined(text, length, "...", size) > width) {
+    n = start_before_dots(text, length, size, width, true);
+    if (n == 0) n = start_before_dots(text, length, size, width, false);
+  }
+  write_with_dots(text, n, out, out_size);
 }
 
 int32_t text_wrap_lines(const char* text, int32_t size, int32_t first_width, int32_t width,

@@ -34,6 +34,11 @@ void text_cut_end(const char* text, int32_t size, int32_t width, char* out, size
 // only a first word too long for the width is cut between characters.
 void text_cut_words(const char* text, int32_t size, int32_t width, char* out, size_t out_size);
 
+// The text followed by "..." into out, saying that more follows it: whole before the dots
+// where they fit in width together, else cut after a word (inside the first word when not even
+// that fits); a full stop at its end gives way to the dots.
+void text_cut_more(const char* text, int32_t size, int32_t width, char* out, size_t out_size);
+
 // The path into out: whole when it fits in width, else "..." and the longest end of it that
 // fits, begun at a folder boundary ('/') where that end holds one, so that the file name stays
 // whole whenever it fits at all.

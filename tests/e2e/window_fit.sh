@@ -8,6 +8,8 @@
 # manager, settings.ini keeps the 4x the person chose, and the next start opens it fitted.
 # --window 800x1280 opens fitted and wholly on the screen, its title bar visible. The window
 # manager knows the least size, 320x240, and a drag of the frame's corner stops there.
+# In a window of 521x695 (the default on a 1280x720 screen) and of 320x240 the Main Menu keeps
+# its footer.
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin
 
@@ -101,6 +103,16 @@ close_keeping_4x "a start with the saved size"
 e2e_start --window 800x1280
 expect_window 800 1280 largest
 close_keeping_4x "--window"
+
+# The footer in the default window of a 1280x720 screen and in the smallest window, the hint of
+# ROM Selection and the legend at the legible floor, with room made for them.
+e2e_start --window 521x695
+expect_window 521 695 521x695
+e2e_expect_picture footer-521x695 10
+xdotool windowsize "$E2E_WINDOW" 320 240
+expect_window 4 3 320x240
+e2e_expect_picture footer-320x240 10
+close_keeping_4x "a small window"
 
 # With the game running: F11 twice, turned as the game is and turned to 0.
 e2e_make_romset "$HOME/roms"

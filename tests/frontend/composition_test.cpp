@@ -24,7 +24,8 @@
 
 namespace {
 
-const ui_color GADGET_BOX = 0xaa0e0a08, GADGET_TEXT = 0xfff6f2f0, AZURE = 0xffff9c40;
+const ui_color GADGET_BOX = 0xaa0e0a08, GADGET_TEXT = 0xfff6f2f0, AZURE = 0xffff9c40,
+               MARK_BACKING = 0xf40e0a08;
 
 struct box {
   int32_t x, y, w, h;
@@ -39,6 +40,22 @@ std::vector<box> round_boxes(const canvas_recorder& rec, ui_color color, int32_t
   std::vector<box> boxes;
   for (const SDL_Rect& r : rec.round_rects(color, radius)) boxes.push_back({r.x, r.y, r.w, r.h});
   return boxes;
+}
+
+// The box a mark's text stands on: the fills of the marks' backing drawn just before it, as one
+// rectangle (all zero when there are none).
+box backing_of(const canvas_recorder& rec, const recorded_text& text) {
+  int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  uint32_t seq = text.seq;
+  for (auto f = rec.fills.rbegin(); f != rec.fills.rend(); ++f) {
+    if (f->seq >= seq) continue;
+    if (f->seq != seq - 1 || f->color != MARK_BACKING) break;
+    seq = f->seq;
+    if (f->w <= 0 || f->h <= 0) continue;
+    x0 = std::min(x0, f->x), y0 = std::min(y0, f->y);
+    x1 = std::max(x1, f->x + f->w), y1 = std::max(y1, f->y + f->h);
+  }
+  return x0 > x1 ? box{0, 0, 0, 0} : box{x0, y0, x1 - x0, y1 - y0};
 }
 
 class CompositionTest : public frontend_fixture {
@@ -588,10 +605,15 @@ TEST_F(CompositionTest, NoGadgetMarkOrToastCoversAnotherInAnyWindow) {
       g[3] = setup.score1, g[4] = setup.score2;
       compose();
       std::vector<box> boxes = gadget_boxes(rec);
+      // Each mark by the box it stands on, which holds its text.
       for (const char* mark : {"PAUSED", "<< REWIND", "REC movie-20250101-120000.femv"}) {
         const recorded_text* t = rec.find_text(mark);
         ASSERT_NE(t, nullptr) << mark;
-        boxes.push_back({t->left, t->y, t->width, t->height});
+        const box b = backing_of(rec, *t);
+        EXPECT_TRUE(b.x <= t->left && t->left + t->width <= b.x + b.w && b.y <= t->y &&
+                    t->y + t->height <= b.y + b.h)
+            << mark << " on " << b;
+        boxes.push_back(b);
       }
       const std::vector<box> toast = round_boxes(rec, 0xe61a1210, menu_unit() / 10);
       ASSERT_EQ(toast.size(), 1u);
@@ -671,18 +693,26 @@ class MenuOverPicture : public menu_fixture {
     SDL_RenderFlush(fe.renderer);
     frontend_test_capture();
   }
-  // The contrast of a text against the brightest pixel of the ground in its line's box.
+  // The contrast of a text against the brightest pixel of the ground in its line's box, the
+  // text's colour blended over that pixel by its alpha as it is drawn.
   static double text_contrast(const recorded_text& t) {
-    double brightest = 0.0;
+    double brightest = -1.0;
+    uint32_t ground = 0;
     const int32_t top = t.y + t.height * 10 / 58, bottom = t.y + t.height * 55 / 58;
     for (int32_t y = std::max(top, 0); y < std::min(bottom, 760); y++) {
       for (int32_t x = std::max(t.left, 0); x < std::min(t.left + t.width, 1280); x++) {
         const uint32_t p = frontend_test_pixel(x, y);
-        brightest = std::max(brightest, luminance(p >> 16 & 255, p >> 8 & 255, p & 255));
+        const double l = luminance(p >> 16 & 255, p >> 8 & 255, p & 255);
+        if (l > brightest) brightest = l, ground = p;
       }
     }
-    return contrast(brightest,
-                    luminance(ui_color_r(t.color), ui_color_g(t.color), ui_color_b(t.color)));
+    const uint32_t a = ui_color_a(t.color);
+    const auto blend = [a](uint32_t text, uint32_t under) {
+      return (text * a + under * (255 - a) + 127) / 255;
+    };
+    return contrast(brightest, luminance(blend(ui_color_r(t.color), ground >> 16 & 255),
+                                         blend(ui_color_g(t.color), ground >> 8 & 255),
+                                         blend(ui_color_b(t.color), ground & 255)));
   }
   canvas_ops ops;
 };
@@ -723,6 +753,35 @@ TEST_F(MenuOverPicture, RowTextStaysReadableOverTheBrightestPicture) {
           checked++;
         }
         EXPECT_GE(checked, 10);
+      }
+    }
+  }
+}
+
+// The marks over the game (PAUSED, << REWIND in each accent colour, the movie's line in red)
+// read at 4.5:1 or better over a white, a yellow and a black picture, in small and large windows.
+TEST_F(MenuOverPicture, TheMarksOverTheGameReadOverAnyPicture) {
+  fe.menu_open = 0;
+  fe.paused = 1;
+  fe.rewinding = 1;
+  snprintf(fe.movie_text, sizeof fe.movie_text, "PLAY movie-20250101-120000.femv");
+  for (gadget_config& g : fe.settings.gadgets) g = {};
+  for (const uint32_t rgb : {0xFFFFFFu, 0xFFE040u, 0x000000u}) {
+    picture_of(rgb);
+    for (const SDL_Point win : {SDL_Point{320, 240}, SDL_Point{640, 480}, SDL_Point{1280, 760}}) {
+      main_loop_set_output(win.x, win.y);
+      for (int32_t accent = 0; accent < 6; accent++) {
+        SCOPED_TRACE(testing::Message() << "picture " << std::hex << rgb << std::dec << ", "
+                                        << win.x << "x" << win.y << ", accent " << accent);
+        fe.settings.accent = accent;
+        grounds_texts.clear();
+        main_loop_compose_picture();
+        SDL_RenderFlush(fe.renderer);
+        frontend_test_capture();
+        ASSERT_EQ(grounds_texts.size(), 3u);
+        for (const recorded_text& t : grounds_texts) {
+          EXPECT_GE(text_contrast(t), 4.5) << "\"" << t.text << "\"";
+        }
       }
     }
   }

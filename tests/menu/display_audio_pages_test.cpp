@@ -300,11 +300,15 @@ TEST_F(AudioPage, TheReadOnlyRowsDescribeTheSoundPath) {
   EXPECT_EQ(list[6].hint,
             "The board mixes music and effects on one chip, so separate levels are not available.");
   for (size_t i = 4; i < 7; i++) EXPECT_FALSE(list[i].enabled) << i;
-  // Without a device the device side reads 0.
+  // Without a device the row says that there is no sound, and why, not a rate of 0 Hz.
   tp.open_fails = 1;
   open_audio();
   frame();
-  EXPECT_EQ(rows.find(MENU_PAGE_AUDIO, "Output Format")->value, "37286 Hz -> 0 Hz");
+  const menu_row* format = rows.find(MENU_PAGE_AUDIO, "Output Format");
+  EXPECT_EQ(format->value, "No sound: no audio device");
+  EXPECT_EQ(format->hint,
+            "No audio device could be opened, so the game plays without sound; the log says why.");
+  EXPECT_FALSE(format->enabled);
 }
 
 }  // namespace

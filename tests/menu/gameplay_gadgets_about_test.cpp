@@ -372,29 +372,32 @@ TEST_F(AboutPage, TheAboutTextIsFollowedByTheFolderVersionsProfileAndFeatures) {
   EXPECT_NE(rec.find_text("Profile: /data/profiles/fakegame.json"), nullptr);
 }
 
-// A line is cut at 255 characters, and what is wider than the window goes on over the lines
-// below it, every piece inside the window.
-TEST_F(AboutPage, LongLinesAreCutAndBrokenToTheWindowAndInnerEmptyLinesKeepTheirPlace) {
+// The text is wrapped once: a line broken by hand in the middle of a sentence goes on with the
+// next one, a line that ends a sentence and an empty line end a paragraph (the empty line keeps
+// its row), a line is cut at 255 characters, and what is wider than the window goes on over the
+// lines below it, every piece inside the window.
+TEST_F(AboutPage, ParagraphsAreWrappedOnceAndLongLinesCutAndBrokenToTheWindow) {
   const std::string long_line(300, 'x');
-  const std::string about = "first\n\n" + long_line + "\nlast";
+  const std::string about = "One sentence.\nA sentence broken\nby hand.\n\n" + long_line + "\nlast";
   fe.adapter_copy.about = about.c_str();
   frame();
   const std::vector<recorded_text> lines = body();
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[0].text, "first");
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0].text, "One sentence.");
+  EXPECT_EQ(lines[1].text, "A sentence broken by hand.");
+  EXPECT_EQ(lines[1].y, 190);
   std::string joined;
-  size_t i = 1;
+  size_t i = 2;
   for (; i < lines.size() && lines[i].text[0] == 'x'; i++) {
-    EXPECT_EQ(lines[i].y, 160 + int32_t(i + 1) * 30);  // the empty line keeps its place
+    EXPECT_EQ(lines[i].y, 160 + int32_t(i + 1) * 30);  // the empty line keeps its row
     EXPECT_LE(lines[i].x + text_measure(lines[i].text.c_str(), 21), 1280 - 40);
     joined += lines[i].text;
   }
-  EXPECT_GT(i, 2u) << "broken over several lines";
-  EXPECT_EQ(joined, std::string(255, 'x'));
-  ASSERT_LT(i + 1, lines.size());
-  EXPECT_EQ(lines[i].text, "last");
-  EXPECT_EQ(lines[i].y, 160 + int32_t(i + 1) * 30);
-  EXPECT_EQ(lines[i + 1].y, 160 + int32_t(i + 2) * 30 + 16);  // the data folder follows
+  EXPECT_GT(i, 3u) << "broken over several lines";
+  EXPECT_EQ(joined, std::string(255, 'x') + " last") << "the paragraph goes on after the cut";
+  ASSERT_LT(i, lines.size());
+  EXPECT_EQ(lines[i].text, "Data folder: " + dir.path());
+  EXPECT_EQ(lines[i].y, 160 + int32_t(i) * 30 + 30 + 16);
   fe.adapter_copy.about = nullptr;
   frame();
   EXPECT_EQ(body().front().text, "Data folder: " + dir.path());

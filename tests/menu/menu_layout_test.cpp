@@ -24,8 +24,9 @@ namespace {
 struct window_size {
   int32_t w, h;
 };
-const window_size sizes[] = {{320, 299},  {448, 597},  {640, 480},   {672, 896},
-                             {1280, 720}, {1280, 760}, {1920, 1080}, {3840, 2160}};
+// The smallest window, the default windows of 1280 x 720 and 1920 x 1080 screens, and others.
+const window_size sizes[] = {{320, 240}, {320, 299},  {448, 597},  {521, 695},   {640, 480},
+                             {672, 896}, {1280, 720}, {1280, 760}, {1920, 1080}, {3840, 2160}};
 
 struct rect {
   int32_t x0, y0, x1, y1;  // half-open
@@ -87,7 +88,8 @@ const game_adapter* cobaltine_tables() {
   return &descriptor;
 }
 
-const ui_color HINT_COLOR = 0xffbeb0aa, LEGEND_COLOR = 0xff82746e, PANEL_FRAME = 0xff2e221e;
+const ui_color HINT_COLOR = 0xffbeb0aa, LEGEND_COLOR = 0xff82746e, PANEL_FRAME = 0xff2e221e,
+               FOOTER_LINE = 0xff382c28, ABOUT_TEXT = 0xffdcd2ce, SUBTITLE = 0xffac9c96;
 
 class MenuLayout : public menu_fixture {
  protected:
@@ -141,6 +143,8 @@ class MenuLayout : public menu_fixture {
       }
     }
     check_footer(s, what);
+    check_about_wrapping(s, what);
+    check_cut_labels(what);
     check_panel_frames(what);
     // A picture drawn after text covers none of it, and none reaches into the list.
     const menu_state& m = fe.menu;
@@ -167,33 +171,96 @@ class MenuLayout : public menu_fixture {
     }
   }
 
-  // The footer: its text at a legible size or not at all; the legend on its first line,
-  // whatever the hint; the hint whole on one or two lines, broken between words, or cut after a
-  // word with "...".
+  // The footer, in every window and on every page (About too): its line across the window, and
+  // under it the legend, on the footer's first line whatever the hint, and the hint whole on
+  // one or two lines, broken between words, or cut after a word with "..."; all of it legible
+  // and inside the window.
   void check_footer(const window_size& s, const std::string& what) {
-    if (!fe.menu_open || fe.menu.rows_emitted == 0 || menu_top_page() >= MENU_PAGE_CONFIRM) return;
-    const int32_t fy = s.h - menu_units(52);
-    const bool legible = menu_units(18) >= TEXT_MIN_LEGIBLE;
+    if (!fe.menu_open || menu_top_page() >= MENU_PAGE_CONFIRM) return;
+    int32_t line_y = -1;
+    for (const recorded_fill& f : rec.fills) {
+      if (f.color == FOOTER_LINE && f.x == 0 && f.w == s.w && f.h == 1) line_y = f.y;
+    }
+    ASSERT_GE(line_y, 0) << what << ": no footer line";
+    // Select on an enabled row and Back on a page without rows are always in the legend.
+    std::vector<recorded_text> legends;
+    for (const recorded_text& t : rec.texts) {
+      if (t.color == LEGEND_COLOR) legends.push_back(t);
+    }
+    const std::vector<menu_row> page_rows = rows.of(menu_top_page());
+    bool keys_work = page_rows.empty();
+    for (const menu_row& row : page_rows) keys_work = keys_work || (row.selected && row.enabled);
+    ASSERT_LE(legends.size(), 1u) << what;
+    ASSERT_TRUE(legends.size() == 1 || !keys_work) << what << ": no legend";
+    const int32_t fy = legends.empty() ? line_y + menu_unit() / 10 : legends[0].y;
+    EXPECT_GT(fy, line_y) << what << ": the legend is over the footer's line";
     std::string hint_shown;
     for (const recorded_text& t : rec.texts) {
       const bool legend = t.color == LEGEND_COLOR, hint = t.color == HINT_COLOR && t.y >= fy;
       if (!legend && !hint) continue;
       EXPECT_GE(t.size, TEXT_MIN_LEGIBLE) << what << ": " << describe(t);
-      if (legend) {
-        EXPECT_EQ(t.y, fy) << what << ": the legend moved: " << describe(t);
-      }
+      EXPECT_LE(t.y + t.height, s.h) << what << ": below the window: " << describe(t);
       if (hint && !t.text.empty()) hint_shown += (hint_shown.empty() ? "" : " ") + t.text;
     }
+    // Everything else ends above the footer's line.
+    for (const recorded_text& t : rec.texts) {
+      if (t.width == 0 || t.color == LEGEND_COLOR || (t.color == HINT_COLOR && t.y >= fy)) continue;
+      EXPECT_LE(text_box(t).y1, line_y) << what << ": on the footer: " << describe(t);
+    }
     std::string hint;
-    for (const menu_row& row : rows.of(menu_top_page())) {
+    for (const menu_row& row : page_rows) {
       if (row.selected) hint = single_blanks(row.hint);
     }
     hint_shown = single_blanks(hint_shown);
-    if (hint_shown == hint || (!legible && hint_shown.empty())) return;
+    if (hint_shown == hint) return;
     const size_t dots = hint_shown.size() - 3;
     const bool cut = hint_shown.size() > 3 && hint_shown.compare(dots, 3, "...") == 0 &&
                      hint.compare(0, dots, hint_shown, 0, dots) == 0 && hint[dots] == ' ';
     EXPECT_TRUE(cut) << what << ": the hint \"" << hint << "\" shows as \"" << hint_shown << "\"";
+  }
+
+  // A row's label is cut only where the row has no room for it whole, 16 u clear of its value
+  // as drawn.
+  void check_cut_labels(const std::string& what) {
+    const int32_t label_x = fe.menu.list_x + menu_units(8);
+    for (const recorded_text& t : rec.texts) {
+      if (t.left != label_x || t.text.size() < 3 || t.text.compare(t.text.size() - 3, 3, "...")) {
+        continue;
+      }
+      const std::string start = t.text.substr(0, t.text.size() - 3);
+      std::string label;
+      for (const menu_row& row : rows.of(menu_top_page())) {
+        if (row.visible && row.label.compare(0, start.size(), start) == 0) label = row.label;
+      }
+      if (label.empty()) continue;  // not a row's label
+      int32_t value_left = fe.menu.list_x + fe.menu.list_width;
+      for (const recorded_text& v : rec.texts) {
+        if (v.y == t.y && v.left > t.left && v.width > 0) value_left = std::min(value_left, v.left);
+      }
+      EXPECT_GT(label_x + text_measure(label.c_str(), t.size) + menu_units(16), value_left)
+          << what << ": \"" << label << "\" cut to " << describe(t);
+    }
+  }
+
+  // The About text wrapped once: a line that does not end a sentence is followed in its
+  // paragraph (30 u below) by a line whose first word would not have fitted on it.
+  void check_about_wrapping(const window_size& s, const std::string& what) {
+    if (menu_top_page() != MENU_PAGE_ABOUT) return;
+    std::vector<recorded_text> body;
+    for (const recorded_text& t : rec.texts) {
+      if (t.color == ABOUT_TEXT) body.push_back(t);
+    }
+    ASSERT_FALSE(body.empty()) << what;
+    const int32_t width = s.w - 2 * menu_units(40);
+    for (size_t i = 0; i + 1 < body.size(); i++) {
+      const std::string& line = body[i].text;
+      const std::string& next = body[i + 1].text;
+      if (body[i + 1].y - body[i].y != menu_units(30) || line.empty()) continue;
+      if (line.back() == '.' || line.back() == '!' || line.back() == '?') continue;
+      const std::string word = next.substr(0, next.find(' '));
+      EXPECT_GT(text_measure((line + " " + word).c_str(), body[i].size), width)
+          << what << ": \"" << line << "\" ends short of \"" << word << "\"";
+    }
   }
 
   // A panel's frame beside the list (a slot's picture and caption) holds every text that begins
@@ -363,6 +430,62 @@ TEST_F(MenuLayout, TheLegendNamesOnlyTheKeysThatWorkOnTheSelectedRow) {
     // Nor does a selected row without steps show the arrows of one with them.
     if (c.legend != all) {
       for (const recorded_text& t : rec.texts) EXPECT_NE(t.text.rfind("<  ", 0), 0u) << t.text;
+    }
+  }
+}
+
+// A page's subtitle shows whole in every window, on two lines where one is too short (the slot
+// pages' sentence beside their picture), the list beginning below it.
+TEST_F(MenuLayout, SubtitlesAreWholeInEveryWindow) {
+  game_running();
+  const struct {
+    std::vector<int32_t> pages;
+    const char* subtitle;
+  } cases[] = {
+      {{MENU_PAGE_PAUSE, MENU_PAGE_SAVE_STATE}, "Thumbnails show the moment each slot was saved"},
+      {{MENU_PAGE_PAUSE, MENU_PAGE_LOAD_STATE}, "Thumbnails show the moment each slot was saved"},
+      {{MENU_PAGE_PAUSE, MENU_PAGE_CONTROLS},
+       "Enter: keyboard Right: alternate key Y/Tab: controller Del: clear"},
+      {{MENU_PAGE_PAUSE, MENU_PAGE_GAMEPLAY},
+       "Cabinet DIP switches - applied when the game is next started or restarted"},
+      {{MENU_PAGE_PAUSE, MENU_PAGE_GADGETS}, "Enter: position and size"},
+  };
+  for (const auto& c : cases) {
+    for (const window_size& s : sizes) {
+      SCOPED_TRACE(testing::Message() << c.subtitle << " at " << s.w << "x" << s.h);
+      stack(c.pages);
+      picture(s);
+      std::string shown;
+      int32_t bottom = 0;
+      for (const recorded_text& t : rec.texts) {
+        if (t.color != SUBTITLE || t.y <= menu_units(36)) continue;  // not the game's title
+        shown += (shown.empty() ? "" : " ") + t.text;
+        bottom = std::max(bottom, text_box(t).y1);
+      }
+      EXPECT_EQ(single_blanks(shown), c.subtitle);
+      EXPECT_LE(bottom, fe.menu.list_top) << "the list begins below it";
+    }
+  }
+}
+
+// In the default window of a 1920 x 1080 screen (672 x 896) and at 640 x 480 the Display page's
+// longer labels stay whole with any row selected, their own included (with the default
+// "Gradient wallpaper", whose arrows then stand closer to it).
+TEST_F(MenuLayout, FramePacingAndBackgroundAreWholeOnTheDisplayPage) {
+  game_running();
+  stack({MENU_PAGE_PAUSE, MENU_PAGE_DISPLAY});
+  for (const window_size& s : {window_size{672, 896}, window_size{640, 480}}) {
+    for (int32_t row = 0; row < 16; row++) {
+      SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << ", row " << row);
+      fe.menu.cursor[MENU_PAGE_DISPLAY] = row;
+      picture(s);
+      for (const char* label : {"Frame Pacing", "Background"}) {
+        const menu_row* shown = rows.find(MENU_PAGE_DISPLAY, label);
+        ASSERT_NE(shown, nullptr);
+        if (shown->visible) {
+          EXPECT_NE(rec.find_text(label), nullptr) << label;
+        }
+      }
     }
   }
 }

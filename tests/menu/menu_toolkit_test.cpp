@@ -11,6 +11,7 @@
 #include "frontend/frontend_state.h"
 #include "menu/menu_toolkit.h"
 #include "menu_fixture.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -155,7 +156,9 @@ TEST_F(MenuToolkit, TheLayoutFollowsTheUiUnitAndKeepsThreeRowsInATinyWindow) {
   // A compact window: the list takes the whole width, 18 u short of each edge, on a page with
   // nothing beside it...
   EXPECT_EQ(fe.menu.list_width, 320 - 18 - 18);
-  EXPECT_EQ(fe.menu.list_bottom - fe.menu.list_top, 150 - 31 - 65);  // room for two rows
+  // Room for two rows, the list ending 18 u above the footer, whose two lines of legible hint
+  // (9 pixels, 12 high) and 2 pixels to spare take 26 pixels.
+  EXPECT_EQ(fe.menu.list_bottom - fe.menu.list_top, 150 - 26 - 8 - 65);
   EXPECT_EQ(fe.menu.visible_rows, 3);
   int32_t visible = 0;
   for (const menu_row& row : rows.rows) visible += row.visible;
@@ -236,15 +239,21 @@ TEST_F(MenuToolkit, TheLegendNamesOnlyTheKeysThatWorkOnTheSelectedRow) {
   }
 }
 
-TEST_F(MenuToolkit, APageWithoutRowsDrawsNoFooterAndKeepsItsCursor) {
+// A page of text alone (About) says how to leave it: the footer's line and the Back legend,
+// without a hint or a scroll bar; its cursor stays.
+TEST_F(MenuToolkit, APageWithoutRowsKeepsItsCursorAndDrawsTheFooterWithBackAlone) {
   page.count = 0;
   cursor() = 3;
   fe.menu.nav_down = 1;
   fe.menu.wheel = 2;
   page_frame();
   EXPECT_EQ(cursor(), 3);
+  ASSERT_NE(rec.find_text("Esc/B  Back"), nullptr);
+  EXPECT_EQ(rec.find_text("Esc/B  Back")->y, 760 - 52);
   EXPECT_EQ(rec.find_text(LEGEND), nullptr);
-  EXPECT_TRUE(rec.fills.size() == 1u) << "only the accent bar of the title block";
+  ASSERT_EQ(rec.fills.size(), 2u) << "the accent bar of the title block and the footer's line";
+  EXPECT_EQ(rec.fills[1].y, 760 - 52 - 10);
+  EXPECT_EQ(rec.fills[1].w, 1280);
 }
 
 TEST_F(MenuToolkit, ADisabledRowShowsItsHintButNeverStepsOrActivates) {
@@ -329,6 +338,98 @@ TEST_F(MenuToolkit, StepsComeFromLeftAndRightWithRightWinningAndArrowsMarkTheVal
   page_frame();
   EXPECT_NE(rec.find_text("Medium"), nullptr);
   EXPECT_EQ(rec.find_text("<  Medium  >"), nullptr);
+}
+
+// A page of two rows with steps: "First" and the row under test, a number held to lo..hi or,
+// without limits, a choice that wraps.
+struct value_row {
+  const char* label;
+  const char* value;
+  bool clamped;
+  int32_t number, lo, hi;
+};
+void draw_value_page(const value_row& r) {
+  int32_t step = 0;
+  menu_begin_page("Test Page", nullptr);
+  menu_item("First", "1", 1, &step, nullptr);
+  if (r.clamped) {
+    menu_item_clamped(r.label, r.value, 1, &step, nullptr, r.number, r.lo, r.hi);
+  } else {
+    menu_item(r.label, r.value, 1, &step, nullptr);
+  }
+  menu_end_page();
+}
+
+// A number at an end of its range shows only the arrow that still changes it, its value where
+// the whole "<  value  >" puts it; between its ends, and from outside its range, both.
+TEST_F(MenuToolkit, ANumberAtALimitShowsOnlyTheArrowThatStillWorks) {
+  const int32_t value_right = 40 + 548 - 16;
+  const int32_t whole_left = value_right - text_measure("<  8x  >", 22);
+  const struct {
+    int32_t number, lo, hi;
+    const char* text;  // what is drawn
+    int32_t left;      // where it begins
+  } cases[] = {
+      {8, 1, 8, "<  8x", whole_left},
+      {1, 1, 8, "8x  >", value_right - text_measure("8x  >", 22)},
+      {4, 1, 8, "<  8x  >", whole_left},
+      {9, 1, 8, "<  8x  >", whole_left},
+      {8, 8, 8, "8x", value_right - text_measure("8x  >", 22)},
+  };
+  cursor() = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.number << " in " << c.lo << ".." << c.hi);
+    rec.clear();
+    draw_value_page({"Window Size", "8x", true, c.number, c.lo, c.hi});
+    std::vector<std::string> values;
+    for (const recorded_text& t : rec.texts) {
+      if (t.color == menu_accent_color() && t.text.find("8x") != std::string::npos) {
+        values.push_back(t.text);
+        EXPECT_NEAR(t.left, c.left, 1);
+      }
+    }
+    EXPECT_EQ(values, std::vector<std::string>{c.text});
+  }
+}
+
+// A label takes the room its value leaves, as the value is drawn: whole beside a value at rest,
+// and beside the selected value's arrows, which close up to one blank before the label is cut.
+TEST_F(MenuToolkit, ALabelTakesTheRoomItsValueLeavesBeforeItIsCut) {
+  const struct {
+    const char* label;
+    int32_t cursor;
+    const char* label_drawn;
+    const char* value_drawn;
+  } cases[] = {
+      {"Background Style", 0, "Background Style", "Gradient wallpaper"},
+      {"Background Style", 1, "Background Style", "< Gradient wallpaper >"},
+      {"Short", 1, "Short", "<  Gradient wallpaper  >"},
+      {"A rather long label of this row here", 0, nullptr, "Gradient wallpaper"},
+      {"A rather long label of this row here", 1, nullptr, "< Gradient wallpaper >"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.label << ", cursor " << c.cursor);
+    cursor() = c.cursor;
+    rec.clear();
+    draw_value_page({c.label, "Gradient wallpaper", false, 0, 0, 0});
+    const recorded_text* value = rec.find_text(c.value_drawn);
+    ASSERT_NE(value, nullptr);
+    if (c.label_drawn) {
+      EXPECT_NE(rec.find_text(c.label_drawn), nullptr);
+      continue;
+    }
+    // Cut with "...", 8 u short of the value.
+    const recorded_text* label = nullptr;
+    for (const recorded_text& t : rec.texts) {
+      if (t.x == 48 && t.y == value->y) label = &t;
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text.substr(label->text.size() - 3), "...");
+    EXPECT_LE(label->left + label->width + 8, value->left);
+    // ...and wider than the room beside the arrows it does not show.
+    const int32_t beside_arrows = 40 + 548 - 16 - text_measure("<  Gradient wallpaper  >", 22) - 16;
+    EXPECT_GT(label->left + label->width, beside_arrows) << label->text;
+  }
 }
 
 TEST_F(MenuToolkit, TheMouseSelectsByMovingAndAClickActsOnlyOnTheRowItSelected) {

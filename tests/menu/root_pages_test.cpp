@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "frontend/frontend_state.h"
 #include "frontend/slots.h"
 #include "menu/root_pages.h"
@@ -204,6 +205,15 @@ TEST_F(MainMenu, TheRomStatusShowsWhileNoRomIsReady) {
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->y, 190);
   EXPECT_EQ(rec.find_text("Ready"), nullptr);  // no preview without a ROM
+  // In the smallest window the column beside the list is too narrow for its words ("cobaltin.zip"
+  // would break): the status is left to the rows' hints.
+  for (const SDL_Point& window : {SDL_Point{320, 240}, SDL_Point{521, 695}}) {
+    main_loop_set_output(window.x, window.y);
+    frame();
+    bool status = false;
+    for (const recorded_text& t : rec.texts) status = status || t.color == 0xff78a0ffu;  // its head
+    EXPECT_EQ(status, window.x > 320) << window.x << "x" << window.y;
+  }
 }
 
 TEST_F(MainMenu, ThePreviewShowsTheReadySetOrTheTurnedGame) {

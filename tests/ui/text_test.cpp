@@ -144,7 +144,8 @@ using TextDrawTest = frontend_fixture;
 
 // Cutting to a width: whole when it fits; else whole characters (never half a UTF-8 sequence,
 // no blank before the dots) and "...", or the dots alone; or whole words and "...", unless not
-// even the first word fits. A path loses its start instead, from a
+// even the first word fits; dots that say more follows come after the whole text where they fit
+// (its full stop giving way), else after a word. A path loses its start instead, from a
 // folder on, so that its file name stays while it fits.
 TEST(TextFit, CutsEndsWithDotsAndPathsFromTheLeftAtAFolder) {
   const auto w = [](const char* t) { return text_measure(t, 20); };
@@ -169,6 +170,13 @@ TEST(TextFit, CutsEndsWithDotsAndPathsFromTheLeftAtAFolder) {
             {"Unbreakable words", w("Unbr..."), "Unbr..."},  // no word fits: cut inside it
             {"Short", w("Short"), "Short"},
         },
+    more[] =
+        {
+            {"hardware research.", w("hardware research..."), "hardware research..."},
+            {"hardware research", w("hardware research..."), "hardware research..."},
+            {"hardware research", w("hardware research...") - 1, "hardware..."},
+            {"Unbreakable", w("Unbr..."), "Unbr..."},
+        },
     paths[] = {
         {"/home/player/roms/cobaltin.zip", w("/home/player/roms/cobaltin.zip"),
          "/home/player/roms/cobaltin.zip"},
@@ -183,6 +191,10 @@ TEST(TextFit, CutsEndsWithDotsAndPathsFromTheLeftAtAFolder) {
   }
   for (const auto& c : words) {
     text_cut_words(c.text, 20, c.width, out, sizeof out);
+    EXPECT_STREQ(out, c.cut) << c.text << " in " << c.width;
+  }
+  for (const auto& c : more) {
+    text_cut_more(c.text, 20, c.width, out, sizeof out);
     EXPECT_STREQ(out, c.cut) << c.text << " in " << c.width;
   }
   for (const auto& c : paths) {
