@@ -509,17 +509,19 @@ void main_loop_set_output(int32_t w, int32_t h) {
   fe.ui_unit = unit < 45 ? 45 : unit;
 }
 
-void main_loop_compose_picture() {
+// The game's picture (or the backdrop) on a cleared target.
+static void compose_base_afresh() {
   fe.draw.ops->fill(&fe.draw, 0, 0, fe.output_w, fe.output_h, 0xff000000);
   compose_frame_base();
+}
+
+void main_loop_compose_picture() {
+  compose_base_afresh();
   if (fe.menu_open) {
     main_loop_dispatch_page();
-    if (!fe.menu_open) {
-      // The page closed the menu (Resume, a movie that starts playing): the picture is the
-      // game's from the start, so that no menu stays up under what shows over the game.
-      fe.draw.ops->fill(&fe.draw, 0, 0, fe.output_w, fe.output_h, 0xff000000);
-      compose_frame_base();
-    }
+    // The page closed the menu (Resume, a movie that starts playing): the picture is the game's
+    // from the start, so that no menu stays up under what shows over the game.
+    if (!fe.menu_open) compose_base_afresh();
   }
   compose_frame_overlays();
   if (fe.toast_text[0] && platform_now() <= fe.toast_end) redraw_at(fe.toast_end + 1);

@@ -4,6 +4,7 @@
 // quick-save hotkey) and the exit's writes (the autosave, settings.ini and an NVRAM file that
 // changed). It prints the median and the slowest of each and removes its folder. The program's
 // own log lines go to stderr.
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,10 +39,15 @@ static int bench_data_folder(const std::string& root) {
   return path_make_dirs(fe.states_dir) && path_make_dirs(fe.nvram_dir);
 }
 
+static int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
+  if (remove(path) != 0) std::fprintf(stderr, "bench_saves: cannot remove %s\n", path);
+  return 0;
+}
+
+// The folder and all it holds, deepest first, never through a link; no shell, so any name will
+// do.
 static void remove_tree(const std::string& root) {
-  const std::string command = "rm -rf '" + root + "'";
-  if (std::system(command.c_str()) != 0)
-    std::fprintf(stderr, "bench_saves: %s failed\n", command.c_str());
+  nftw(root.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 int main(int argc, char** argv) {
